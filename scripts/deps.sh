@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the demo need, only those that are missing.
+# Usage: scripts/deps.sh [build|test]
+set -euo pipefail
+
+packages=(
+    build-essential cmake pkg-config
+    libyaml-cpp-dev
+    libcairo2-dev libx11-dev libxtst-dev libfreetype-dev libfontconfig-dev
+    libsndfile1-dev lv2-dev
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+)
+if [ "${1:-build}" = test ]; then
+    packages+=(clang libclang-rt-14-dev xvfb x11-utils xauth lilv-utils sordi valgrind)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+    sudo_cmd=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
