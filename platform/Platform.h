@@ -1,0 +1,80 @@
+#pragma once
+
+// Sections: identity · folders · file names and folder walks · comparison · showing things to the user ·
+// version text · atomic file writes.
+//
+// Linux mapping of the folder roles:
+//   bundle resources  <bundle>/Contents/Resources/, the bundle being the running module's file minus its
+//                     last three components (Calvane.so, x86_64-linux, Contents); programs that do not
+//                     live in the bundle call setResourceDirectory instead
+//   data folder       $XDG_DATA_HOME/Quillmark Data/<key>/
+//   user presets      $XDG_DATA_HOME/Audio/Presets/<key>/
+//   user themes       $XDG_DATA_HOME/Quillmark Data/<key>/Appearance/
+//   preferences       $XDG_CONFIG_HOME/Quillmark/<domain>.yaml
+// XDG_DATA_HOME defaults to ~/.local/share and XDG_CONFIG_HOME to ~/.config (relative values are ignored).
+// Every folder is returned with a trailing "/".
+
+#include "DirTreeCallback.h"
+
+#include <string>
+
+namespace Platform {
+
+// [main-thread] Once, before anything else here. Both texts are kept as pointers, not copied.
+void init(const char* pluginName, const char* pluginKey);
+// Empty texts until init ran.
+const char* getPluginName();
+const char* getPluginKey();
+
+// [main-thread] For programs outside the bundle (command-line renderer, LV2 plug-in, tests): replaces the
+// resource folder found through the dynamic loader. Call before other threads use the folders; may be
+// called again (the factory folders follow it).
+void setResourceDirectory(const std::string& folder);
+// The bundle's resource folder, or the one set above; empty when neither is known.
+std::string getResourceDirectory();
+// The bundle folder holding the running module ("…/Calvane.vst/"); empty, with a note on standard
+// output, when the module path has no "/".
+std::string getBundleDirectory();
+// "/x/Calvane.vst/Contents/x86_64-linux/Calvane.so" → "/x/Calvane.vst"; empty when the path has too few
+// components.
+std::string bundleFolderFromModulePath(const std::string& modulePath);
+
+std::string getPathForAppResource(const std::string& name);
+std::string getAppUserDataDirectory();
+// The user folders are created (with missing parents) on the first call only; failures go to syslog.
+// Factory folders are empty when the resource folder is unknown.
+std::string getPresetsDirectory(bool user);
+std::string getAppearanceDirectory(bool user);
+// The per-user preferences file of a domain such as "com.Quillmark.Calvane" (not created here).
+std::string getPreferencesFilePath(const std::string& domain);
+
+// folder + "/" + name, the "/" omitted when the folder already ends with one.
+std::string appendPathComponent(const std::string& folder, const std::string& name);
+// A path in folder for a file that does not exist yet: the name with unsafe bytes translated (every byte
+// from 0x80 becomes "@", "/" and "\" become "%", so the result never leaves the folder), then a number
+// from 1 when needed, then "." and the extension.
+std::string buildSafeFileName(const std::string& folder, const std::string& name,
+                              const std::string& extension);
+// Visits regular files (suffix null: all of them) in directory-listing order; depthLimit 0 is
+// unlimited, 1 is this folder only. Folders starting with "." and symbolic links are skipped.
+void forEachFileInDir(const std::string& folder, DirTreeCallback& callback, const char* suffix,
+                      unsigned depthLimit);
+
+// [any-thread] −1, 0 or 1: the user's collation order (LC_COLLATE) of the case-folded texts.
+int utf8CaseInsensitiveCompare(const std::string& left, const std::string& right);
+
+// [ui-thread] Each starts xdg-open with one argument (never through a shell) and returns at once; true
+// when the program could be started. The child is reaped in the background, so no zombie stays.
+bool exploreDirectory(const std::string& path);
+bool launchBrowser(const std::string& url);
+bool launchBrowserWithLocalFile(const std::string& path);
+
+// version + " AU (" + the architecture this module was built for + ")".
+std::string buildVersionString(const std::string& version);
+
+enum class FileWriteResult { written, cannotCreate, writeFailed };
+// Writes contents to a temporary file in the same folder and renames it over path, so an interrupted or
+// failed write leaves the file that was there untouched.
+FileWriteResult writeFileAtomically(const std::string& path, const std::string& contents);
+
+} // namespace Platform
