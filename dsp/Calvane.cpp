@@ -1,0 +1,123 @@
+#include "Calvane.h"
+
+#include <algorithm>
+
+namespace {
+constexpr float kLevelSmoothingMs = 43.0f;
+
+float bendDepthSamples(float norm, double rateHz) {
+    const float distance = norm * 0.8f - 0.4f;
+    return distance * distance * static_cast<float>(rateHz) * 0.05f;
+}
+} // namespace
+
+Calvane::Calvane() = default;
+
+void Calvane::setSampleRate(double rateHz) {
+    const float rate = static_cast<float>(rateHz);
+    lowPass1.setSampleRate(rate);
+    highPass1.setSampleRate(rate);
+    lowPass2.setSampleRate(rate);
+    highPass2.setSampleRate(rate);
+    drift.setSampleRate(rate);
+    tape.setSampleRate(rateHz);
+    levelSmoother1.setup(kLevelSmoothingMs, rate);
+    levelSmoother2.setup(kLevelSmoothingMs, rate);
+    sampleRate = rateHz;
+    sampleRateInt = static_cast<int>(rateHz);
+}
+
+void Calvane::clearMemories() {
+    line1.clearMemory();
+    line2.clearMemory();
+}
+
+void Calvane::setRates(float rate1Hz, float rate2Hz, double rateHz) {
+    shifter1.setRate(rate1Hz, rateHz);
+    shifter2.setRate(rate2Hz, rateHz);
+}
+
+void Calvane::setDepth1(float depth, float divisions) {
+    line1.setDepth(depth, divisions);
+    depth1 = depth;
+}
+
+void Calvane::setDepth2(float depth, float divisions) {
+    line2.setDepth(depth, divisions);
+    depth2 = depth;
+}
+
+void Calvane::setPitch1(float norm, double rateHz) {
+    semitones1 = norm * 24.0f - 12.0f;
+    // Anything closer to 0 than a thousandth of a semitone is no shift: the shifter is bypassed.
+    pitchOn1 = semitones1 <= -0.001f || semitones1 >= 0.001f;
+    shifter1.setInterval(semitones1, rateHz);
+}
+
+void Calvane::setPitch2(float norm, double rateHz) {
+    semitones2 = norm * 24.0f - 12.0f;
+    pitchOn2 = semitones2 <= -0.001f || semitones2 >= 0.001f;
+    shifter2.setInterval(semitones2, rateHz);
+}
+
+void Calvane::setLevels(float level1, float level2) {
+    levelTarget1 = level1;
+    levelTarget2 = level2;
+}
+
+void Calvane::setPans(float newPan1, float newPan2) {
+    pan1 = newPan1;
+    pan2 = newPan2;
+}
+
+void Calvane::setTimeMod1(float norm, double rateHz) {
+    bendDepth1 = bendDepthSamples(norm, rateHz);
+    line1.setBendDepth(bendDepth1);
+}
+
+void Calvane::setTimeMod2(float norm, double rateHz) {
+    bendDepth2 = bendDepthSamples(norm, rateHz);
+    line2.setBendDepth(bendDepth2);
+}
+
+void Calvane::setTapeComp(float norm) {
+    if (norm <= 0.52f)
+        tape.setCurve(-12.0, 0.24, 1.9905358527674863); // gentle: +5.98 dB make-up
+    else
+        tape.setCurve(-26.0, 0.1, 9.976311574844399); // strong: +19.98 dB make-up
+    tapeOn = norm > 0.25f;
+}
+
+void Calvane::setDrift(float norm) {
+    if (norm > 0.52f) {
+        drift.setFrequency(6.8f);
+        drift.setRandomness(0.5f);
+        driftDepth = 0.0045;
+    } else {
+        drift.setFrequency(5.0f);
+        drift.setRandomness(0.9f);
+        driftDepth = 0.0023;
+    }
+    driftAmount = norm;
+}
+
+void Calvane::setLineFilters(int line, float lowPassHz, float highPassHz) {
+    MultiButterworth& lowPass = line == 0 ? lowPass1 : lowPass2;
+    MultiButterworth& highPass = line == 0 ? highPass1 : highPass2;
+    // A Butterworth design at or above Nyquist has its poles outside the unit circle; the 20 kHz top of
+    // the low-pass range crosses it below 40 kHz. 0.49 of the rate leaves every cut-off untouched from
+    // 44.1 kHz up and keeps the feedback filters stable at the lower rates.
+    const float limit = 0.49f * lowPass.getSampleRate();
+    lowPass.setLowPass(std::min(lowPassHz, limit));
+    highPass.setHighPass(std::min(highPassHz, limit));
+}
+
+void Calvane::setLineOn(int line, bool on) {
+    if (line == 0) {
+        lineOn1 = on;
+        if (!on) line1.clearMemory();
+    } else {
+        lineOn2 = on;
+        if (!on) line2.clearMemory();
+    }
+}

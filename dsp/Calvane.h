@@ -1,0 +1,181 @@
+#pragma once
+
+#include "DriftGenerator.h"
+#include "EchoLine.h"
+#include "MultiButterworth.h"
+#include "PitchShifter.h"
+#include "Smoother.h"
+#include "TapeCompressor.h"
+
+// The two-line echo: both lines with their feedback filters and pitch shifters, the shared drift, the
+// tape compressor and the output levels and pans. Setters take plain engine quantities and run on the
+// thread that drives the engine's processing (see VstSynth); `step` runs on the audio thread.
+//
+// Sections: set-up · settings · per-sample step · state.
+class Calvane {
+public:
+    struct Wet {
+        float left;
+        float right;
+    };
+
+    Calvane();
+    Calvane(const Calvane&) = delete;
+    Calvane& operator=(const Calvane&) = delete;
+
+    void setSampleRate(double rateHz);
+    void clearMemories();
+    void initRuntime() { tape.initRuntime(); }
+
+    // Grain rates of the two pitch shifters in Hz.
+    void setRates(float rate1Hz, float rate2Hz, double rateHz);
+    void setDepth1(float depth, float divisions);
+    void setDepth2(float depth, float divisions);
+    void setPitch1(float norm, double rateHz);
+    void setPitch2(float norm, double rateHz);
+    float getPitch1() const { return semitones1; }
+    float getPitch2() const { return semitones2; }
+    void setLevels(float level1, float level2);
+    void setPans(float pan1, float pan2);
+    void setCrossFeed(float amount) { crossFeed = amount; }
+    void setTimeMod1(float norm, double rateHz);
+    void setTimeMod2(float norm, double rateHz);
+    void setTapeComp(float norm);
+    void setDrift(float norm);
+    // Feedback low-pass and high-pass cut-offs of one line (line 0 or 1), in Hz.
+    void setLineFilters(int line, float lowPassHz, float highPassHz);
+    void setLineOn(int line, bool on);
+    bool isLineOn(int line) const { return line == 0 ? lineOn1 : lineOn2; }
+
+    // Written by the block loop.
+    void setDelayTargets(double samples1, double samples2) {
+        delayTarget1 = samples1;
+        delayTarget2 = samples2;
+    }
+    void setTriplets(bool line1, bool line2) {
+        triplets1 = line1;
+        triplets2 = line2;
+    }
+    void setLineControls(float feedValue1, float feedValue2, float sign1, float sign2, float share1,
+                         float share2) {
+        feed1 = feedValue1;
+        feed2 = feedValue2;
+        phaseSign1 = sign1;
+        phaseSign2 = sign2;
+        inputShare1 = share1;
+        inputShare2 = share2;
+    }
+
+    // [audio-thread] one sample of the conditioned mono input e.
+    Wet step(float e) {
+        double offset = 0.0;
+        if (driftAmount > 0.25f) offset = static_cast<double>(drift.tick()) * driftDepth * sampleRate;
+
+        currentInput = e;
+        EchoLine::Inputs in;
+        in.input = e;
+        in.driftOffset = offset;
+        in.sampleRate = sampleRate;
+        in.sampleRateInt = sampleRateInt;
+        in.crossFeed = crossFeed;
+
+        if (lineOn1) {
+            in.other = lineOutput2; // line 2 of the previous sample
+            in.delayTarget = static_cast<float>(delayTarget1);
+            in.feed = feed1;
+            in.phaseSign = phaseSign1;
+            in.depth = depth1;
+            in.pitchOn = pitchOn1;
+            in.share = inputShare1;
+            lineOutput1 = line1.tick(in, lowPass1, highPass1, shifter1);
+        } else {
+            lineOutput1 = 0.0f;
+        }
+        if (lineOn2) {
+            in.other = lineOutput1; // line 1 of this sample
+            in.delayTarget = static_cast<float>(delayTarget2);
+            in.feed = feed2;
+            in.phaseSign = phaseSign2;
+            in.depth = depth2;
+            in.pitchOn = pitchOn2;
+            in.share = inputShare2;
+            lineOutput2 = line2.tick(in, lowPass2, highPass2, shifter2);
+        } else {
+            lineOutput2 = 0.0f;
+        }
+        meter1 = lineOutput1;
+        meter2 = lineOutput2;
+
+        float a = lineOutput1;
+        float b = lineOutput2;
+        if (tapeOn) tape.process(a, b);
+        a = levelSmoother1.tick(levelTarget1) * a;
+        b = levelSmoother2.tick(levelTarget2) * b;
+        return {(1.0f - pan1) * a + (1.0f - pan2) * b, pan1 * a + pan2 * b};
+    }
+
+    float getMeter1() const { return meter1; }
+    float getMeter2() const { return meter2; }
+    const EchoLine& getLine(int line) const { return line == 0 ? line1 : line2; }
+    const MultiButterworth& getLowPass(int line) const { return line == 0 ? lowPass1 : lowPass2; }
+    const MultiButterworth& getHighPass(int line) const { return line == 0 ? highPass1 : highPass2; }
+    const PitchShifter& getShifter(int line) const { return line == 0 ? shifter1 : shifter2; }
+    const TapeCompressor& getTapeCompressor() const { return tape; }
+    const DriftGenerator& getDriftGenerator() const { return drift; }
+    bool isTapeOn() const { return tapeOn; }
+    bool isPitchOn(int line) const { return line == 0 ? pitchOn1 : pitchOn2; }
+    float getBendDepth(int line) const { return line == 0 ? bendDepth1 : bendDepth2; }
+    double getDriftDepth() const { return driftDepth; }
+    double getSampleRate() const { return sampleRate; }
+    bool getTriplets(int line) const { return line == 0 ? triplets1 : triplets2; }
+
+private:
+    EchoLine line1;
+    EchoLine line2;
+    MultiButterworth lowPass1;
+    MultiButterworth highPass1;
+    MultiButterworth lowPass2;
+    MultiButterworth highPass2;
+    PitchShifter shifter1;
+    PitchShifter shifter2;
+    DriftGenerator drift;
+    TapeCompressor tape;
+    Smoother levelSmoother1;
+    Smoother levelSmoother2;
+
+    float semitones1 = 0.0f;
+    float semitones2 = 0.0f;
+    bool pitchOn1 = false;
+    bool pitchOn2 = false;
+    bool lineOn1 = false;
+    bool lineOn2 = false;
+    double delayTarget1 = 4.0;
+    double delayTarget2 = 4.0;
+    float feed1 = 0.0f;
+    float feed2 = 0.0f;
+    float phaseSign1 = 0.0f;
+    float phaseSign2 = 0.0f;
+    float depth1 = 0.0f;
+    float depth2 = 0.0f;
+    float inputShare1 = 0.0f;
+    float inputShare2 = 0.0f;
+    double driftDepth = 0.0; // seconds
+    float driftAmount = 0.0f;
+    float bendDepth1 = 0.0f; // samples
+    float bendDepth2 = 0.0f;
+    float crossFeed = 0.0f;
+    bool tapeOn = false;
+    double sampleRate = 44100.0;
+    int sampleRateInt = 44100;
+    float currentInput = 0.0f;
+    float lineOutput1 = 0.0f;
+    float lineOutput2 = 0.0f;
+    float meter1 = 0.0f;
+    float meter2 = 0.0f;
+    float levelTarget1 = 0.0f;
+    float levelTarget2 = 0.0f;
+    float pan1 = 0.5f;
+    float pan2 = 0.5f;
+    bool triplets1 = false;
+    bool triplets2 = false;
+};

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "DelayMemory.h"
+#include "MultiButterworth.h"
+#include "OnsetDetector.h"
+#include "PitchShifter.h"
+
+#include <cmath>
+
+// One delay line of the echo. Each sample it reads at a slowly gliding delay (4-point Hermite), scales
+// the read by the amplitude-modulation gain and returns it; then it writes the new input plus the
+// filtered, optionally pitch-shifted, saturated feedback and the cross-feed from the other line.
+//
+// Sections: settings · per-sample tick · read · state.
+class EchoLine {
+public:
+    static constexpr int kMemorySize = 524288;
+    static constexpr int kMask = kMemorySize - 1;
+    static constexpr double kLongestDelay = 524287.0;
+    static constexpr double kShortestDelay = 4.0;
+
+    // What the core hands the line every sample. Times in samples.
+    struct Inputs {
+        float input = 0.0f;       // echo input e of this sample
+        float other = 0.0f;       // the other line's output
+        float delayTarget = 4.0f; // samples
+        double driftOffset = 0.0; // samples
+        double sampleRate = 44100.0;
+        int sampleRateInt = 44100;
+        float feed = 0.0f;
+        float phaseSign = 1.0f; // +1 or -1
+        float depth = 0.0f;
+        bool pitchOn = false;
+        float share = 0.0f; // this line's part of the echo input
+        float crossFeed = 0.0f;
+    };
+
+    EchoLine() = default;
+    EchoLine(const EchoLine&) = delete;
+    EchoLine& operator=(const EchoLine&) = delete;
+
+    // Modulation depth 0..1 and divisions 0..1 (1 to 6 cycles per delay period).
+    void setDepth(float depth, float divisions);
+    // Delay-time bend depth in samples.
+    void setBendDepth(float samples) {
+        bendDepth = samples;
+        modulated = h != 0.0f || bendDepth != 0.0;
+    }
+    void clearMemory() { memory.clear(); }
+
+    // [audio-thread]
+    float tick(const Inputs& in, MultiButterworth& lowPass, MultiButterworth& highPass,
+               PitchShifter& shifter) {
+        restart = onset.process(in.input, in.sampleRateInt);
+
+        const float ownSign = in.crossFeed < 0.25f ? in.phaseSign : 1.0f;
+        // The shifter delays what it writes back by about 0.196 s; the read moves forward to make up.
+        const double compensation = in.pitchOn ? 0.196 * in.sampleRate : 0.0;
+        const float boost = in.pitchOn ? 0.5f : 0.0f;
+
+        const float y = read(static_cast<double>(in.delayTarget) + in.driftOffset - compensation);
+
+        float g = in.feed * (0.5f * in.depth * in.depth + 0.98f + boost - 0.25f * in.crossFeed);
+        if (g < 0.0f) g = 0.0f;
+        if (g > 1.0f) g = 1.0f;
+
+        float w = ownSign * g * y + in.share * in.input;
+        if (in.pitchOn) w = shifter.process(w);
+        w = highPass.process(lowPass.process(w));
+        w = saturate(w);
+        w = w + in.phaseSign * (in.crossFeed * in.other * -0.5f);
+        // The cross-fed part is not saturated, so two lines feeding each other in silence would decay
+        // towards subnormal numbers; 1e-30 is far below anything audible.
+        if (w < 1e-30f && w > -1e-30f) w = 0.0f;
+
+        memory.set(writeIndex, w);
+        writeIndex = writeIndex < kMask ? writeIndex + 1 : 0;
+        return y;
+    }
+
+    // tanh(w) as (1 - e^-2w) / (1 + e^-2w) in double. Beyond |w| = 20 the result rounds to ±1 in single
+    // precision anyway; limiting w there keeps e^-2w finite for any input (it overflows below w = -354).
+    static float saturate(float w) {
+        double x = w;
+        if (x > 20.0) x = 20.0;
+        if (x < -20.0) x = -20.0;
+        const double e = std::exp(-2.0 * x);
+        return static_cast<float>((1.0 - e) / (1.0 + e));
+    }
+
+    double getSmoothedDelay() const { return smoothedDelay; }
+    double getModulationPhase() const { return modulationPhase; }
+    float getLastGain() const { return lastGain; }
+    int getWriteIndex() const { return writeIndex; }
+    int getDivisions() const { return divisions; }
+    const float* memoryData() const { return memory.data(); }
+    const OnsetDetector& getOnsetDetector() const { return onset; }
+
+private:
+    // Reads at `target` samples back (double), gliding towards it; advances the modulation cycle.
+    float read(double target) {
+        double ds =
+            smoothedDelay + ((target > kShortestDelay ? target : kShortestDelay) - smoothedDelay) * 0.0001;
+        if (ds > kLongestDelay)
+            ds = kLongestDelay;
+        else if (ds < kShortestDelay)
+            ds = kShortestDelay;
+        smoothedDelay = ds;
+
+        double cycle = ds * inverseDivisions - 1.0;
+        if (cycle < 1e-23) cycle = 1e-23;
+        // With no modulation and no bend the cosine cannot change the result (a = 1, position + 0), so it
+        // is only computed when one of them is active; the cycle position advances either way.
+        float c = 0.0f;
+        if (modulated) c = std::cos(static_cast<float>(6.283185307179586 * modulationPhase / cycle));
+        double phase = modulationPhase + 1.0;
+        if (phase > cycle - 1.0 || restart) {
+            phase = 0.0;
+            restart = false;
+        }
+        modulationPhase = phase;
+
+        const float a = oneMinusH - h * c;
+        lastGain = a;
+
+        float p = static_cast<float>(static_cast<double>(c) * bendDepth + (writeIndex - ds));
+        if (p < 0.0f) p += 524288.0f;
+        if (!(p < 524288.0f)) p = 0.0f;
+        const int i = static_cast<int>(p);
+        const float f = p - static_cast<float>(i);
+        const float ym1 = memory.at(i - 1);
+        const float y0 = memory.at(i);
+        const float y1 = memory.at(i + 1);
+        const float y2 = memory.at(i + 2);
+        const float c1 = 0.5f * (y1 - ym1);
+        const float u = y0 - y1;
+        const float v = c1 + u;
+        const float a3 = v + u + 0.5f * (y2 - y0);
+        const float b = v + a3;
+        const float value = ((a3 * f - b) * f + c1) * f + y0;
+        return value * a;
+    }
+
+    DelayMemory<kMemorySize> memory;
+    int writeIndex = 0;
+    double smoothedDelay = 0.0;
+    double modulationPhase = 0.0;
+    float oneMinusH = 1.0f;
+    float h = 0.0f;
+    float lastGain = 1.0f;
+    bool restart = false;
+    bool modulated = false;
+    double bendDepth = 0.0;
+    int divisions = 1;
+    double inverseDivisions = 1.0;
+    OnsetDetector onset;
+};

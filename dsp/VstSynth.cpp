@@ -1,0 +1,423 @@
+#include "VstSynth.h"
+
+#include "Parameters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+// Index: construction and lifecycle · sample rate and tempo guards · parameters · value texts · block
+// loop · MIDI.
+
+using namespace EchoParameters;
+
+namespace {
+
+constexpr float kSmoothingMs = 43.0f;
+constexpr float kFlush = 1.1754944e-29f;
+// 2π × 25 in single precision: the DC blockers' corner is about 25 Hz.
+constexpr float kTwoPiTimes25 = 157.07974f;
+constexpr std::uint64_t kAllParameters = (std::uint64_t{1} << kCount) - 1;
+constexpr std::uint64_t kClearLine1 = std::uint64_t{1} << 40;
+constexpr std::uint64_t kClearLine2 = std::uint64_t{1} << 41;
+// Input samples beyond ±1e6 (+120 dBFS) or not finite are no audio; they are limited (or zeroed) so that
+// no arithmetic inside the echo can overflow.
+constexpr float kInputLimit = 1e6f;
+
+std::uint64_t bitOf(int index) {
+    return std::uint64_t{1} << index;
+}
+
+float usableInput(float x) {
+    if (x >= -kInputLimit && x <= kInputLimit) return x;
+    if (x > 0.0f) return kInputLimit;
+    if (x < 0.0f) return -kInputLimit;
+    return 0.0f; // NaN
+}
+
+// Hosts may announce any rate. Below 22050 Hz the output low-pass (10 kHz) and the feedback filters
+// would sit above Nyquist and turn unstable, so such rates run as 22050 Hz; above 768 kHz the integer
+// rate of the onset detector would eventually overflow. A rate that is not a number runs as 44.1 kHz.
+double usableSampleRate(double rate) {
+    if (!std::isfinite(rate)) return 44100.0;
+    return std::clamp(rate, VstSynth::kMinimumSampleRate, VstSynth::kMaximumSampleRate);
+}
+
+bool isOn(float v) {
+    return v >= 0.5f;
+}
+
+int syncedSteps32(float time) {
+    return static_cast<int>(32.5f - 31.0f * (1.0f - time));
+}
+int syncedSteps24(float time) {
+    return static_cast<int>(24.5f - 23.0f * (1.0f - time));
+}
+
+float grainRateHz(float v) {
+    return 2.0f + 98.0f * v * v;
+}
+float lowPassHz(float v) {
+    return 500.0f * std::pow(40.0f, v);
+}
+float highPassHz(float v) {
+    return 20.0f * std::pow(300.0f, v);
+}
+
+void write(char* text, unsigned long maxLen, const char* format, double v) {
+    if (text == nullptr || maxLen == 0) return;
+    std::snprintf(text, maxLen, format, v);
+}
+
+void writeInt(char* text, unsigned long maxLen, const char* format, int v) {
+    if (text == nullptr || maxLen == 0) return;
+    std::snprintf(text, maxLen, format, v);
+}
+
+void writeText(char* text, unsigned long maxLen, const char* words) {
+    if (text == nullptr || maxLen == 0) return;
+    std::snprintf(text, maxLen, "%s", words);
+}
+
+} // namespace
+
+VstSynth::VstSynth(MeteringData& meterRecord) : meter(meterRecord) {
+    // Until the core sends a program the engine holds the defaults, applied at the first sample.
+    for (int i = 0; i < kCount; ++i)
+        store(i, kTable[static_cast<std::size_t>(i)].defaultNorm);
+    pending.store(kAllParameters, std::memory_order_relaxed);
+}
+
+void VstSynth::defineParameters(Parameters& parameters) {
+    for (int i = 0; i < kCount; ++i) {
+        const Row& row = kTable[static_cast<std::size_t>(i)];
+        if (row.label != nullptr)
+            parameters.define(static_cast<std::size_t>(i), row.name, row.defaultNorm, row.label);
+        else
+            parameters.define(static_cast<std::size_t>(i), row.name, row.defaultNorm, false);
+    }
+}
+
+void VstSynth::setSmootherCoefficients() {
+    const float rate = static_cast<float>(sampleRate);
+    shareSmoother1.setup(kSmoothingMs, rate);
+    shareSmoother2.setup(kSmoothingMs, rate);
+    inputGainSmoother.setup(kSmoothingMs, rate);
+}
+
+void VstSynth::initProcess() {
+    sampleRate = usableSampleRate(sampleRate);
+    outputDcLeft = outputDcRight = 0.0f;
+    inputDcState = 0.0f;
+    k25 = kTwoPiTimes25 / static_cast<float>(sampleRate);
+    setSmootherCoefficients();
+    inputGainTarget = 0.0f;
+    noteSeen = false;
+}
+
+void VstSynth::resume() {
+    outputLowPassLeft.setBiquad(Biquad::kLowPass, 10000.0 / sampleRate, 0.5, 1.0);
+    outputLowPassRight.setBiquad(Biquad::kLowPass, 10000.0 / sampleRate, 0.5, 1.0);
+    meter.clear();
+    core.clearMemories();
+    core.initRuntime();
+    core.setSampleRate(sampleRate);
+    applyParameter(kLowPass1);
+    applyParameter(kLowPass2);
+}
+
+void VstSynth::suspend() {
+    meter.clear();
+}
+
+void VstSynth::handleSampleRateChanged() {
+    sampleRate = usableSampleRate(sampleRate);
+    setSmootherCoefficients();
+    k25 = kTwoPiTimes25 / static_cast<float>(sampleRate);
+    core.setSampleRate(sampleRate);
+    outputLowPassLeft.setBiquad(Biquad::kLowPass, 10000.0 / sampleRate, 0.5, 1.0);
+    outputLowPassRight.setBiquad(Biquad::kLowPass, 10000.0 / sampleRate, 0.5, 1.0);
+    // Every rate-dependent quantity is recomputed from the values the engine holds, and again from the
+    // program the core sends back.
+    markPending(kAllParameters);
+    if (coreLink != nullptr) coreLink->reloadCurrentProgram();
+}
+
+void VstSynth::setParameter(int index, float v) {
+    if (index < 0 || index >= kCount) return;
+    // Hosts, presets and chunks can send anything: a value that is not a number takes the parameter's
+    // default, anything else is limited to 0..1.
+    if (!std::isfinite(v))
+        v = kTable[static_cast<std::size_t>(index)].defaultNorm;
+    else
+        v = std::clamp(v, 0.0f, 1.0f);
+    store(index, v);
+    std::uint64_t bits = bitOf(index);
+    if (index == kTime1 || index == kTime2) regridTimes();
+    // Switching a line off must empty its memory even if it is switched on again before the audio
+    // thread looks.
+    if (index == kLine1On && !isOn(v)) bits |= kClearLine1;
+    if (index == kLine2On && !isOn(v)) bits |= kClearLine2;
+    markPending(bits);
+}
+
+void VstSynth::regridTimes() {
+    // Synced times snap to 96 steps from 1/96 to 96/96; only the engine's copy changes.
+    if (isOn(value(kSync1))) store(kTime1, std::floor(value(kTime1) * 95.0f + 1.0f) / 96.0f);
+    if (isOn(value(kSync2))) store(kTime2, std::floor(value(kTime2) * 95.0f + 1.0f) / 96.0f);
+}
+
+float VstSynth::DmVal(long index) {
+    if (index < 0 || index >= kCount) return 0.0f;
+    return value(static_cast<int>(index));
+}
+
+void VstSynth::applyPending() {
+    std::uint64_t bits = pending.exchange(0, std::memory_order_acquire);
+    if ((bits & kClearLine1) != 0) core.setLineOn(0, false);
+    if ((bits & kClearLine2) != 0) core.setLineOn(1, false);
+    bits &= kAllParameters;
+    while (bits != 0) {
+        const int index = __builtin_ctzll(bits);
+        bits &= bits - 1;
+        applyParameter(index);
+    }
+}
+
+void VstSynth::applyParameter(int index) {
+    const double rate = sampleRate;
+    switch (index) {
+    case kInput:
+        // -44 dB .. +12 dB; 0.11512925464970228 is ln(10) / 20.
+        inputGainTarget = static_cast<float>(
+            std::exp(static_cast<double>(56.0f * value(kInput) - 44.0f) * 0.11512925464970228));
+        break;
+    case kLine1On:
+        core.setLineOn(0, isOn(value(kLine1On)));
+        break;
+    case kLine2On:
+        core.setLineOn(1, isOn(value(kLine2On)));
+        break;
+    case kRate1:
+    case kRate2:
+        core.setRates(grainRateHz(value(kRate1)), grainRateHz(value(kRate2)), rate);
+        break;
+    case kDepth1:
+    case kDiv1:
+        core.setDepth1(value(kDepth1), value(kDiv1));
+        break;
+    case kDepth2:
+    case kDiv2:
+        core.setDepth2(value(kDepth2), value(kDiv2));
+        break;
+    case kLowPass1:
+    case kHighPass1:
+        core.setLineFilters(0, lowPassHz(value(kLowPass1)), highPassHz(value(kHighPass1)));
+        break;
+    case kLowPass2:
+    case kHighPass2:
+        core.setLineFilters(1, lowPassHz(value(kLowPass2)), highPassHz(value(kHighPass2)));
+        break;
+    case kPitch1:
+        core.setPitch1(value(kPitch1), rate);
+        break;
+    case kPitch2:
+        core.setPitch2(value(kPitch2), rate);
+        break;
+    case kLevel1:
+    case kLevel2:
+        core.setLevels(value(kLevel1), value(kLevel2));
+        break;
+    case kPan1:
+    case kPan2:
+        core.setPans(value(kPan1), value(kPan2));
+        break;
+    case kCrossFeed:
+        core.setCrossFeed(value(kCrossFeed));
+        break;
+    case kTapeComp:
+        core.setTapeComp(value(kTapeComp));
+        break;
+    case kDrift:
+        core.setDrift(value(kDrift));
+        break;
+    case kEnvTime1:
+        core.setTimeMod1(value(kEnvTime1), rate);
+        break;
+    case kEnvTime2:
+        core.setTimeMod2(value(kEnvTime2), rate);
+        break;
+    default:
+        // Read by the block loop (mix, sync, feed, phase, dry, triplets, times) or by the editor (links).
+        break;
+    }
+}
+
+void VstSynth::getParameterLabel(int, char* text, unsigned long maxLen) {
+    writeText(text, maxLen, "");
+}
+
+void VstSynth::getParameterDisplay(int index, char* text, unsigned long maxLen) {
+    if (index < 0 || index >= kCount) {
+        writeText(text, maxLen, "");
+        return;
+    }
+    const float v = value(index);
+    switch (index) {
+    case kTime1:
+    case kTime2: {
+        const bool second = index == kTime2;
+        if (!isOn(value(second ? kSync2 : kSync1)))
+            writeInt(text, maxLen, "%d ms", static_cast<int>(v * 2000.0f + 0.5f));
+        else if (isOn(value(second ? kTriplets2 : kTriplets1)))
+            writeInt(text, maxLen, "%d/24", syncedSteps24(v));
+        else
+            writeInt(text, maxLen, "%d/32", syncedSteps32(v));
+        break;
+    }
+    case kRate1:
+    case kRate2:
+        write(text, maxLen, "%1.1f", grainRateHz(v));
+        break;
+    case kDepth1:
+    case kDepth2:
+        writeText(text, maxLen, v < 0.01f ? "0" : "amp mod");
+        break;
+    case kDiv1:
+    case kDiv2:
+        writeInt(text, maxLen, "%d", static_cast<int>(5.0f * v + 0.5f) + 1);
+        break;
+    case kLowPass1:
+    case kLowPass2:
+        write(text, maxLen, "%1.1f", lowPassHz(v));
+        break;
+    case kHighPass1:
+    case kHighPass2:
+        write(text, maxLen, "%1.1f", highPassHz(v));
+        break;
+    case kPitch1:
+    case kPitch2: {
+        const float semitones = v * 24.0f - 12.0f;
+        if (semitones == 0.0f)
+            writeText(text, maxLen, "0.0");
+        else
+            write(text, maxLen, " %1.1f", semitones);
+        break;
+    }
+    case kPan1:
+    case kPan2:
+        write(text, maxLen, "%1.2f", std::fabs(2.0f * v - 1.0f));
+        break;
+    case kEnvTime1:
+    case kEnvTime2:
+        if (std::fabs(v - 0.5f) <= 0.016f)
+            writeText(text, maxLen, "0");
+        else
+            writeText(text, maxLen, v > 0.516f ? "bend up" : "bend down");
+        break;
+    default:
+        write(text, maxLen, "%1.2f", v);
+        break;
+    }
+}
+
+double VstSynth::delayTargetSamples(int line, double tempoBpm, double rateHz) const {
+    const float time = value(line == 0 ? kTime1 : kTime2);
+    if (!isOn(value(line == 0 ? kSync1 : kSync2))) return time * (2.0 * rateHz);
+    const double bar = 60.0 * rateHz / tempoBpm * 4.0;
+    if (isOn(value(line == 0 ? kTriplets1 : kTriplets2))) return syncedSteps24(time) * bar / 24.0;
+    return syncedSteps32(time) * bar / 32.0;
+}
+
+void VstSynth::DoProcess(float** inputs, float** outputs, int frames) {
+    core.setTriplets(isOn(value(kTriplets1)), isOn(value(kTriplets2)));
+    // A host that reports no usable tempo (0, negative, not a number) keeps the last usable one.
+    if (std::isfinite(tempo) && tempo > 0.0) runningTempo = tempo;
+    core.setDelayTargets(delayTargetSamples(0, runningTempo, sampleRate),
+                         delayTargetSamples(1, runningTempo, sampleRate));
+
+    const float* inLeft = inputs[0];
+    const float* inRight = inputs[1];
+    float* outLeft = outputs[0];
+    float* outRight = outputs[1];
+    float dcIn = inputDcState;
+    float dcLeft = outputDcLeft;
+    float dcRight = outputDcRight;
+    const float k = k25;
+
+    for (int i = 0; i < frames; ++i) {
+        EventsTick(i);
+        if (pending.load(std::memory_order_relaxed) != 0) applyPending();
+
+        const float inL = usableInput(inLeft[i]);
+        const float inR = usableInput(inRight[i]);
+        // Dither far below audibility keeps the input stages away from subnormal numbers.
+        const float d = static_cast<float>((dither.next() * 4.656612873077393e-10 - 0.5) * 1e-24);
+
+        const float g = inputGainSmoother.tick(inputGainTarget);
+        const float x = g * (inL + inR) * 0.5f + d;
+        float s = dcIn + (x - dcIn) * k;
+        if (!(s > kFlush || s < -kFlush)) s = 0.0f;
+        dcIn = s;
+        const float e = x - s;
+
+        const float mix = value(kMix);
+        const float share1 = shareSmoother1.tick(mix);
+        const float share2 = shareSmoother2.tick(1.0f - mix);
+        core.setLineControls(value(kFeed1), value(kFeed2), isOn(value(kPhase1)) ? -1.0f : 1.0f,
+                             isOn(value(kPhase2)) ? -1.0f : 1.0f, share1, share2);
+
+        const Calvane::Wet wet = core.step(e);
+
+        const float dry = value(kDry);
+        const float yL = static_cast<float>(outputLowPassLeft.process(3.5f * wet.left)) + dry * inL;
+        const float yR = static_cast<float>(outputLowPassRight.process(3.5f * wet.right)) + dry * inR;
+
+        meter.update(core.getMeter1() * 1.6f, core.getMeter2() * 1.6f);
+
+        dcLeft = dcLeft + (yL - dcLeft) * k;
+        if (std::fabs(static_cast<double>(dcLeft)) <= 1e-24) dcLeft = 0.0f;
+        dcRight = dcRight + (yR - dcRight) * k;
+        if (std::fabs(static_cast<double>(dcRight)) <= 1e-24) dcRight = 0.0f;
+        outLeft[i] = yL - dcLeft;
+        outRight[i] = yR - dcRight;
+    }
+
+    inputDcState = dcIn;
+    outputDcLeft = dcLeft;
+    outputDcRight = dcRight;
+}
+
+void VstSynth::EventsTickSynth(char status, char data1, char data2) {
+    const unsigned s = static_cast<unsigned char>(status);
+    // MIDI data bytes carry 7 bits.
+    const int d1 = static_cast<unsigned char>(data1) & 0x7F;
+    const int d2 = static_cast<unsigned char>(data2) & 0x7F;
+    if ((s & 0xB0) == 0xA0 || (s >= 0xD0 && s <= 0xDF)) return; // aftertouch, pitch bend, pressure
+    switch (s & 0xF0) {
+    case 0xB0:
+        if (d1 == 11) expression = std::max(0.0001f, static_cast<float>(d2) / 127.0f);
+        break;
+    case 0xC0:
+        // Runs the core's whole program switch here, inside the block; its values apply at this sample.
+        if (coreLink != nullptr) coreLink->setProgram(static_cast<unsigned long>(d1));
+        break;
+    case 0x90:
+        if (d2 > 0) {
+            noteSeen = true;
+            setNote(d1, d2, true);
+        } else {
+            setNote(d1, d2, false);
+        }
+        break;
+    case 0x80:
+        setNote(d1, d2, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void VstSynth::setNote(int, int, bool on) {
+    if (on) noteSeen = true;
+}

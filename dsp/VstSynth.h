@@ -1,0 +1,95 @@
+#pragma once
+
+#include "Biquad.h"
+#include "Calvane.h"
+#include "DspEngine.h"
+#include "EchoParameters.h"
+#include "MeteringData.h"
+#include "RandomSource.h"
+#include "Smoother.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+// The echo engine: parameter copy and mapping, the block loop (input conditioning, echo core, wet filter,
+// dry mix, output DC blocker, meters) and MIDI reaction.
+//
+// Parameter hand-over. setParameter may run on the audio thread (automation, a MIDI program change inside
+// a block) or on the UI/main thread. It only clamps and stores the normalised value (a relaxed atomic
+// float, i.e. a plain aligned store) and marks the index in a pending mask. The audio thread checks the
+// mask at every sample, right after that sample's MIDI events, and applies marked values: coefficient
+// sets (filters, shifters, compressor curve, drift) are therefore computed and used by the same thread,
+// never seen half-written, and a change made between two samples on the audio thread is heard from the
+// next sample on. While processing is stopped the pending mask simply waits for the first sample.
+//
+// All memory, both 2 MiB delay lines included, is part of the object; it is several MiB large, so its
+// owner keeps it on the heap.
+//
+// Sections: engine interface · parameters · block loop · state.
+class VstSynth : public DspEngine {
+public:
+    static constexpr int kParameterCount = EchoParameters::kCount;
+    // Rates a host may send outside this range are brought into it (see handleSampleRateChanged).
+    static constexpr double kMinimumSampleRate = 22050.0;
+    static constexpr double kMaximumSampleRate = 768000.0;
+
+    explicit VstSynth(MeteringData& meter);
+
+    // [main-thread]
+    void defineParameters(Parameters& parameters) override;
+    void initProcess() override;
+    void resume() override;
+    void suspend() override;
+    void handleNewProgram() override {}
+    void handleSampleRateChanged() override;
+    // [any-thread]
+    void setParameter(int index, float value) override;
+    float DmVal(long index) override;
+    void getParameterLabel(int index, char* text, unsigned long maxLen) override;
+    void getParameterDisplay(int index, char* text, unsigned long maxLen) override;
+    // [audio-thread]
+    void DoProcess(float** inputs, float** outputs, int frames) override;
+    void onStartRenderingNextBlock() override {}
+    void EventsTickSynth(char status, char data1, char data2) override;
+    void setNote(int note, int velocity, bool on) override;
+
+    // Delay of a line in samples for a tempo and rate, as the block loop computes it (line 0 or 1).
+    double delayTargetSamples(int line, double tempoBpm, double rateHz) const;
+
+    const Calvane& getCore() const { return core; }
+    float getExpression() const { return expression; }
+    bool wasNoteSeen() const { return noteSeen; }
+
+private:
+    float value(int index) const {
+        return values[static_cast<std::size_t>(index)].load(std::memory_order_relaxed);
+    }
+    void store(int index, float v) {
+        values[static_cast<std::size_t>(index)].store(v, std::memory_order_relaxed);
+    }
+    void markPending(std::uint64_t bits) { pending.fetch_or(bits, std::memory_order_release); }
+    void applyPending();
+    void applyParameter(int index);
+    void regridTimes();
+    void setSmootherCoefficients();
+
+    MeteringData& meter;
+    std::array<std::atomic<float>, kParameterCount> values;
+    std::atomic<std::uint64_t> pending{0};
+
+    Smoother shareSmoother1;
+    Smoother shareSmoother2;
+    Smoother inputGainSmoother;
+    float inputGainTarget = 0.0f;
+    float inputDcState = 0.0f;
+    float k25 = 157.07974f / 44100.0f;
+    float outputDcLeft = 0.0f;
+    float outputDcRight = 0.0f;
+    Biquad outputLowPassLeft;
+    Biquad outputLowPassRight;
+    RandomSource dither;
+    // Tempo used for synced times: the host's latest tempo when it is a usable number (finite, above 0).
+    double runningTempo = 120.0;
+    Calvane core;
+};
