@@ -1,0 +1,27 @@
+// Fixed run for instruction counts: `dsp_instruction_run <default|full|tail> <frames>` prepares the
+// scenario, then processes the frames with callgrind's collection switched on around that loop only.
+//   valgrind --tool=callgrind --collect-atstart=no build/bench/dsp/dsp_instruction_run default 48000
+// Instructions per frame = collected instructions / frames (the program prints the frame count).
+#include "EngineScenarios.h"
+
+#include <valgrind/callgrind.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv) {
+    const std::string name = argc > 1 ? argv[1] : "default";
+    const long frames = argc > 2 ? std::atol(argv[2]) : 48000;
+    auto engine = bench::prepare(bench::scenarioFromName(name));
+    const long blocks = frames / bench::kBlock;
+    double sum = 0.0;
+    CALLGRIND_TOGGLE_COLLECT;
+    for (long b = 0; b < blocks; ++b) {
+        engine->block();
+        sum += engine->outL[0];
+    }
+    CALLGRIND_TOGGLE_COLLECT;
+    std::printf("%s: %ld frames processed (checksum %g)\n", name.c_str(), blocks * bench::kBlock, sum);
+    return 0;
+}
