@@ -20,3 +20,5 @@ struct CColor {
 inline constexpr CColor kBlackCColor{0, 0, 0, 255};
 inline constexpr CColor kWhiteCColor{255, 255, 255, 255};
 inline constexpr CColor kTransparentCColor{0, 0, 0, 0};
+// The toolkit's neutral grey (row lines, check marks, outlines).
+inline constexpr CColor kGreyCColor{127, 127, 127, 255};
