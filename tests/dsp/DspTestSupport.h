@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -35,19 +36,52 @@ inline double magnitudeAt(const std::vector<float>& x, double frequencyHz, doubl
     return std::sqrt(re * re + im * im) / static_cast<double>(n);
 }
 
-// Frequency of the strongest component between loHz and hiHz: a coarse scan, then a fine one.
+// In-place radix-2 FFT; the size must be a power of two.
+inline void fft(std::vector<std::complex<double>>& a) {
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> step = std::polar(1.0, -2.0 * kPi / static_cast<double>(len));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> w = 1.0;
+            for (std::size_t k = 0; k < len / 2; ++k) {
+                const std::complex<double> u = a[i + k];
+                const std::complex<double> v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                w *= step;
+            }
+        }
+    }
+}
+
+// Frequency of the strongest component between loHz and hiHz: Hann-windowed, zero-padded FFT with a
+// parabolic fit around the largest bin.
 inline double peakFrequency(const std::vector<float>& x, double rateHz, double loHz, double hiHz) {
-    double best = loHz, bestMag = -1.0;
-    for (double f = loHz; f <= hiHz; f += 2.0) {
-        const double m = magnitudeAt(x, f, rateHz);
-        if (m > bestMag) bestMag = m, best = f;
-    }
-    const double centre = best;
-    for (double f = centre - 2.0; f <= centre + 2.0; f += 0.1) {
-        const double m = magnitudeAt(x, f, rateHz);
-        if (m > bestMag) bestMag = m, best = f;
-    }
-    return best;
+    std::size_t n = 1;
+    while (n * 2 <= x.size())
+        n *= 2;
+    std::vector<std::complex<double>> a(n * 4);
+    for (std::size_t i = 0; i < n; ++i)
+        a[i] = x[i] * (0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(i) / static_cast<double>(n - 1)));
+    fft(a);
+    const double binHz = rateHz / static_cast<double>(a.size());
+    const std::size_t lo = static_cast<std::size_t>(loHz / binHz) + 1;
+    const std::size_t hi = std::min(a.size() / 2 - 2, static_cast<std::size_t>(hiHz / binHz));
+    std::size_t best = lo;
+    for (std::size_t k = lo; k <= hi; ++k)
+        if (std::abs(a[k]) > std::abs(a[best])) best = k;
+    const double l = std::log(std::abs(a[best - 1]) + 1e-300);
+    const double c = std::log(std::abs(a[best]) + 1e-300);
+    const double r = std::log(std::abs(a[best + 1]) + 1e-300);
+    const double offset = 0.5 * (l - r) / (l - 2.0 * c + r);
+    return (static_cast<double>(best) + offset) * binHz;
 }
 
 // Gain of a system at frequency fraction f (0..0.5) from its measured impulse response.
