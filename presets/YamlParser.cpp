@@ -1,0 +1,127 @@
+#include "YamlParser.h"
+
+#include "YamlReadError.h"
+#include "YamlText.h"
+#include "YamlValueNode.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+int lineOf(const YAML::Mark& mark) {
+    return std::max(mark.line, 0) + 1;
+}
+int columnOf(const YAML::Mark& mark) {
+    return std::max(mark.column, 0) + 1;
+}
+
+YAML::Node requireKey(const YAML::Node& map, const char* key) {
+    if (map.IsMap()) {
+        const YAML::Node value = map[key]; // const lookup: never inserts
+        if (value.IsDefined()) return value;
+    }
+    throw YamlReadError(lineOf(map.Mark()), columnOf(map.Mark()), std::string("key not found: ") + key);
+}
+
+} // namespace
+
+void YamlParser::logError(int line, int column, const std::string& message) {
+    errorLogger.log("YAML error at line " + std::to_string(line) + ", column " + std::to_string(column) +
+                    ": " + message);
+}
+
+bool YamlParser::parseFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    return parse(file);
+}
+
+bool YamlParser::parseString(const std::string& text) {
+    return parseText(text);
+}
+
+bool YamlParser::parse(std::istream& stream) {
+    // Reading stops just past the limit: enough to refuse an oversized document without holding it all.
+    std::string text;
+    char buffer[16384];
+    while (text.size() <= Platform::kMaxYamlDocumentBytes) {
+        stream.read(buffer, sizeof buffer);
+        const std::streamsize count = stream.gcount();
+        if (count <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    return parseText(text);
+}
+
+bool YamlParser::parseText(const std::string& text) {
+    try {
+        if (const auto problem = Platform::checkYamlTextLimits(text)) {
+            logError(problem->line, problem->column, problem->message);
+            return false;
+        }
+        {
+            std::istringstream probe(text);
+            const YAML::Parser parser(probe);
+            if (!parser) return false; // no document at all
+        }
+        return readDocument(YamlValue(YamlValue::Node{YAML::Load(text)}));
+    } catch (const YamlReadError& error) {
+        logError(error.getLine(), error.getColumn(), error.what());
+    } catch (const YAML::Exception& error) {
+        logError(lineOf(error.mark), columnOf(error.mark), error.msg);
+    } catch (...) {
+        errorLogger.log("YAML parsing failure");
+    }
+    return false;
+}
+
+bool YamlParser::parse(const YamlValue& document) {
+    try {
+        return readDocument(document);
+    } catch (const YamlReadError& error) {
+        logError(error.getLine(), error.getColumn(), error.what());
+    } catch (const YAML::Exception& error) {
+        logError(lineOf(error.mark), columnOf(error.mark), error.msg);
+    } catch (...) {
+        errorLogger.log("YAML parsing failure");
+    }
+    return false;
+}
+
+bool YamlParser::readDocument(const YamlValue& document) {
+    const YAML::Node& root = document.node().yaml;
+    const YAML::Node header = requireKey(root, getDocumentKey());
+    requireKey(header, kProductKey);
+    requireKey(header, kVersionKey);
+    YamlValue(YamlValue::Node{requireKey(header, kFormatKey)}).asInt(); // any integer will do
+    const YAML::Node nameNode = requireKey(header, kNameKey);
+    // An empty "name:" reads as an empty name rather than failing the document.
+    const std::string name =
+        nameNode.IsNull() ? std::string() : YamlValue(YamlValue::Node{nameNode}).asString();
+    startDocument(name);
+    errorLogger.setName(name);
+
+    for (std::size_t section = 0; section < getNumDetailSections(); ++section) {
+        const char* sectionKey = getDetailSectionKey(section);
+        const YAML::Node entries = requireKey(root, sectionKey);
+        if (!isValidDetailSectionValue(section, YamlValue(YamlValue::Node{entries}))) {
+            errorLogger.log("Invalid YAML document structure");
+            abandonDocument();
+            return false;
+        }
+        if (!entries.IsMap()) continue;
+        if (entries.size() > Platform::kMaxYamlSectionEntries)
+            throw YamlReadError(lineOf(entries.Mark()), columnOf(entries.Mark()),
+                                "more than " + std::to_string(Platform::kMaxYamlSectionEntries) +
+                                    " entries in section " + sectionKey);
+        for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+            const std::string key = YamlValue(YamlValue::Node{entry->first}).asString();
+            errorLogger.setKey(key);
+            interpretKeyValuePair(key, YamlValue(YamlValue::Node{entry->second}));
+        }
+    }
+    endDocument();
+    return true;
+}
