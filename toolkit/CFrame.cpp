@@ -152,12 +152,12 @@ std::vector<CView*> CFrame::eventTargetsAt(const CPoint& local) const {
 
 CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons) {
     DispatchScope scope;
+    if (focusView != nullptr && !focusView->translateToFrame(focusView->getViewSize()).pointInside(where))
+        setFocusView(nullptr);
     if (!overlays.empty()) {
         SharedPointer<CView> top = overlays.back();
         return top->onMouseDown(where, buttons);
     }
-    if (focusView != nullptr && !focusView->translateToFrame(focusView->getViewSize()).pointInside(where))
-        setFocusView(nullptr);
     return CViewContainer::onMouseDown(where, buttons);
 }
 

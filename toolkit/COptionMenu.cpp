@@ -110,6 +110,6 @@ CMouseEventResult COptionMenu::onMouseDown(CPoint& /*where*/, const CButtonState
 }
 
 void COptionMenu::removed(CViewContainer* parentView) {
-    if (openPopup != nullptr) static_cast<OptionMenuPopup*>(openPopup)->close();
+    if (openPopup != nullptr) openPopup->close();
     CParamDisplay::removed(parentView);
 }

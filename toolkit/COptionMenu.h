@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+class OptionMenuPopup;
+
 // A menu button: shows the current entry's title and, on a left or right click, opens a scrollable list
 // of its entries drawn inside the frame (an overlay). The value is the current entry's index (minimum 0,
 // maximum the last index). [ui-thread]
@@ -43,6 +45,8 @@ public:
     // Opens the list; false when the menu is not in a frame or has no entries.
     bool popup();
     bool isPopupOpen() const { return openPopup != nullptr; }
+    // The open list (a frame overlay), null while closed.
+    OptionMenuPopup* getOpenPopup() const { return openPopup; }
     // Called by the list: makes a selectable entry current and reports it.
     void choose(std::int32_t index);
 
@@ -64,5 +68,5 @@ private:
     std::vector<std::unique_ptr<CMenuItem>> entries;
     std::int32_t currentIndex = -1;
     std::int32_t lastResult = -1;
-    CView* openPopup = nullptr;
+    OptionMenuPopup* openPopup = nullptr;
 };

@@ -64,7 +64,7 @@ bool OptionMenuPopup::hasScrollbar() const {
     return menu->getNbEntries() > getVisibleRowCount();
 }
 
-CRect OptionMenuPopup::rowRect(int row) const {
+CRect OptionMenuPopup::getRowRect(int row) const {
     const CRect& size = getViewSize();
     const double top = size.top + kPadding + (row - firstRow) * rowHeight;
     return {size.left + 1.0, top, size.right - 1.0 - (hasScrollbar() ? kScrollbarWidth : 0.0),
@@ -128,7 +128,7 @@ void OptionMenuPopup::draw(CDrawContext* context) {
     const int last = std::min(menu->getNbEntries(), firstRow + getVisibleRowCount());
     for (int row = firstRow; row < last; ++row) {
         const CMenuItem& item = *menu->getEntry(row);
-        const CRect rect = rowRect(row);
+        const CRect rect = getRowRect(row);
         if (item.isSeparator()) {
             const double y = std::floor(rect.getCenter().y);
             context->setFrameColor(kSeparator);

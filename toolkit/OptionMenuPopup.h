@@ -21,6 +21,8 @@ public:
     int getVisibleRowCount() const;
     // The row under a point (frame coordinates), −1 outside the rows.
     int rowAt(const CPoint& where) const;
+    // A row's rectangle (frame coordinates) while it is scrolled into view.
+    CRect getRowRect(int row) const;
     void close();
 
     void draw(CDrawContext* context) override;
@@ -37,7 +39,6 @@ private:
     void makeVisible(int row);
     void moveHighlight(int direction);
     bool hasScrollbar() const;
-    CRect rowRect(int row) const;
 
     SharedPointer<COptionMenu> menu;
     double rowHeight;
