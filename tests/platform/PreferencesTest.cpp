@@ -104,8 +104,11 @@ TEST_F(Preferences, StoredValuesOfAnotherKindReadAsTheDefault) {
 
 TEST_F(Preferences, BrokenOrHostileStoreReadsAsEmptyAndIsRewrittenOnSave) {
     const std::string cases[] = {
-        "skin: [1, 2\n",      std::string(100000, '['),          std::string("\x00\xff\xfe binary \x01", 14),
-        "- just\n- a list\n", std::string(2 * 1024 * 1024, 'a'),
+        "skin: [1, 2\n",
+        std::string(100000, '['),
+        std::string("\x00\xff\xfe binary \x01", sizeof "\x00\xff\xfe binary \x01" - 1),
+        "- just\n- a list\n",
+        std::string(2 * 1024 * 1024, 'a'),
     };
     for (const std::string& text : cases) {
         writeTextFile(file, text);
