@@ -70,6 +70,7 @@ public:
     Wet step(float e) {
         double offset = 0.0;
         if (driftAmount > 0.25f) offset = static_cast<double>(drift.tick()) * driftDepth * sampleRate;
+        driftOffset = offset;
 
         currentInput = e;
         EchoLine::Inputs in;
@@ -126,6 +127,8 @@ public:
     bool isPitchOn(int line) const { return line == 0 ? pitchOn1 : pitchOn2; }
     float getBendDepth(int line) const { return line == 0 ? bendDepth1 : bendDepth2; }
     double getDriftDepth() const { return driftDepth; }
+    // Samples by which the drift lengthened both delays in the last step.
+    double getDriftOffset() const { return driftOffset; }
     double getSampleRate() const { return sampleRate; }
     bool getTriplets(int line) const { return line == 0 ? triplets1 : triplets2; }
 
@@ -159,7 +162,8 @@ private:
     float depth2 = 0.0f;
     float inputShare1 = 0.0f;
     float inputShare2 = 0.0f;
-    double driftDepth = 0.0; // seconds
+    double driftOffset = 0.0; // samples
+    double driftDepth = 0.0;  // seconds
     float driftAmount = 0.0f;
     float bendDepth1 = 0.0f; // samples
     float bendDepth2 = 0.0f;

@@ -55,6 +55,7 @@ public:
     float getPositionB() const { return positionB; }
     double getScale() const { return scale; }
     int getRingSize() const { return ringMask + 1; }
+    const float* ringData() const { return ring.data(); }
 
 private:
     static constexpr float kFlush = 1.1754944e-29f;

@@ -1,0 +1,267 @@
+// The two-line core measured from its outputs: silence with both lines off, pans, the tape
+// compressor's curves, drift modes, bend depths and the order in which the lines hear each other.
+#include "Calvane.h"
+#include "DspTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace dsptest;
+
+namespace {
+
+constexpr double kRate = 48000.0;
+
+// A core set up as the engine sets it up: rate, transparent feedback filters, no feedback, full levels.
+std::unique_ptr<Calvane> makeCore() {
+    auto core = std::make_unique<Calvane>();
+    core->setSampleRate(kRate);
+    core->setLineFilters(0, 20000.0f, 20.0f);
+    core->setLineFilters(1, 20000.0f, 20.0f);
+    core->setRates(26.5f, 26.5f, kRate);
+    core->setPitch1(0.5f, kRate);
+    core->setPitch2(0.5f, kRate);
+    core->setLevels(1.0f, 1.0f);
+    core->setPans(0.5f, 0.5f);
+    core->setTapeComp(0.0f);
+    core->setDrift(0.0f);
+    core->setLineOn(0, true);
+    core->setLineOn(1, true);
+    core->setDelayTargets(100.0, 150.0);
+    core->setLineControls(0.0f, 0.0f, 1.0f, 1.0f, 0.5f, 0.5f);
+    return core;
+}
+
+TEST(Calvane, BothLinesOffGiveExactlyZeroWetOutputAndMeters) {
+    auto core = makeCore();
+    core->setLineControls(0.9f, 0.9f, 1.0f, 1.0f, 0.5f, 0.5f);
+    core->setTapeComp(1.0f);
+    core->setDrift(1.0f);
+    for (float x : noise(4800, 0.5f))
+        core->step(x); // lines filled with sound
+    core->setLineOn(0, false);
+    core->setLineOn(1, false);
+    for (float x : noise(48000, 0.5f, 99u)) {
+        const Calvane::Wet wet = core->step(x);
+        ASSERT_EQ(wet.left, 0.0f);
+        ASSERT_EQ(wet.right, 0.0f);
+        ASSERT_EQ(core->getMeter1(), 0.0f);
+        ASSERT_EQ(core->getMeter2(), 0.0f);
+    }
+}
+
+TEST(Calvane, TurningALineOffClearsItsMemory) {
+    auto core = makeCore();
+    for (float x : noise(2000, 0.5f))
+        core->step(x);
+    core->setLineOn(0, false);
+    core->setLineOn(0, true);
+    const float* memory = core->getLine(0).memoryData();
+    for (int i = 0; i < EchoLine::kMemorySize; ++i)
+        ASSERT_EQ(memory[i], 0.0f);
+}
+
+TEST(Calvane, PansPlaceEachLine) {
+    struct PanCase {
+        float pan1, pan2;
+        int line; // the only line switched on
+        bool leftSilent, rightSilent;
+    };
+    const PanCase cases[] = {
+        {0.0f, 1.0f, 0, false, true},
+        {0.0f, 1.0f, 1, true, false},
+        {1.0f, 0.0f, 0, true, false},
+        {1.0f, 0.0f, 1, false, true},
+    };
+    for (const PanCase& c : cases) {
+        auto core = makeCore();
+        core->setPans(c.pan1, c.pan2);
+        core->setLineOn(c.line == 0 ? 1 : 0, false);
+        double left = 0.0, right = 0.0;
+        for (float x : noise(4800, 0.5f)) {
+            const Calvane::Wet wet = core->step(x);
+            left += std::fabs(wet.left);
+            right += std::fabs(wet.right);
+        }
+        EXPECT_EQ(left == 0.0, c.leftSilent) << c.pan1 << " " << c.pan2 << " line " << c.line;
+        EXPECT_EQ(right == 0.0, c.rightSilent) << c.pan1 << " " << c.pan2 << " line " << c.line;
+    }
+    // Centred, equal levels: both sides carry the same.
+    auto core = makeCore();
+    for (float x : noise(4800, 0.5f)) {
+        const Calvane::Wet wet = core->step(x);
+        ASSERT_EQ(wet.left, wet.right);
+    }
+}
+
+// Output level in dB of a steady input level, through a copy of the core's tape stage once settled.
+double tapeOutputDb(const Calvane& core, double inputDb) {
+    TapeCompressor tape = core.getTapeCompressor();
+    const float x = static_cast<float>(std::pow(10.0, inputDb / 20.0));
+    float a = x, b = x;
+    for (int i = 0; i < 48000 * 30; ++i) {
+        a = x;
+        b = -x;
+        tape.process(a, b);
+    }
+    EXPECT_FLOAT_EQ(a, -b); // both lines alike, whatever the sign
+    return 20.0 * std::log10(a);
+}
+
+TEST(Calvane, TapeCompressorCurves) {
+    struct CurveCase {
+        float norm;
+        bool on;
+        double inputDb;
+        double outputDb;
+    };
+    // Gentle: threshold -12 dB, ratio 0.24, +5.98 dB make-up. Strong: -26 dB, 0.1, +19.98 dB.
+    const CurveCase cases[] = {
+        {0.25f, false, -2.0, 0.0},
+        {0.26f, true, -30.0, -30.0 + 5.98},
+        {0.5f, true, -30.0, -30.0 + 5.98},
+        {0.5f, true, -2.0, -12.0 + 0.24 * 10.0 + 5.98},
+        {0.52f, true, -2.0, -12.0 + 2.4 + 5.98},
+        {0.53f, true, -6.0, -26.0 + 0.1 * 20.0 + 19.98},
+        {1.0f, true, -40.0, -40.0 + 19.98},
+        {1.0f, true, 0.0, -26.0 + 2.6 + 19.98},
+    };
+    for (const CurveCase& c : cases) {
+        auto core = makeCore();
+        core->setTapeComp(c.norm);
+        EXPECT_EQ(core->isTapeOn(), c.on) << c.norm;
+        if (c.on) {
+            EXPECT_NEAR(tapeOutputDb(*core, c.inputDb), c.outputDb, 0.01) << c.norm << " at " << c.inputDb;
+        }
+    }
+}
+
+TEST(Calvane, TapeCompressorAttacksFastAndReleasesOverSeconds) {
+    auto core = makeCore();
+    core->setTapeComp(1.0f);
+    TapeCompressor tape = core->getTapeCompressor();
+    float a = 0.0f, b = 0.0f;
+    for (int i = 0; i < 48; ++i) { // 1 ms at full scale: an attack of 0.01 ms has settled
+        a = 1.0f, b = 1.0f;
+        tape.process(a, b);
+    }
+    EXPECT_NEAR(20.0 * std::log10(a), -26.0 + 2.6 + 19.98, 0.01);
+    a = b = 0.01f; // -40 dB: still held down a second later
+    for (int i = 0; i < 48000; ++i) {
+        a = 0.01f, b = 0.01f;
+        tape.process(a, b);
+    }
+    EXPECT_LT(20.0 * std::log10(a), -40.0 + 19.98 - 3.0);
+}
+
+// Peak offset and number of sweeps: a sweep ends when the offset comes back to the bottom of the
+// triangle (a few samples there draw new heights, so bottoms are counted by level, not by slope).
+struct DriftSweep {
+    double peakSamples = 0.0;
+    int cycles = 0;
+};
+
+DriftSweep measureDrift(Calvane& core, double rate, double depthSeconds, double seconds) {
+    DriftSweep sweep;
+    bool high = false;
+    for (int i = 0; i < static_cast<int>(rate * seconds); ++i) {
+        core.step(0.0f);
+        const double offset = core.getDriftOffset();
+        sweep.peakSamples = std::max(sweep.peakSamples, offset);
+        if (offset > 0.01 * depthSeconds * rate) high = true;
+        if (high && offset < 0.002 * depthSeconds * rate) {
+            high = false;
+            ++sweep.cycles;
+        }
+    }
+    return sweep;
+}
+
+TEST(Calvane, DriftModesSwitchAtPointTwentyFiveAndPointFiftyTwo) {
+    auto core = makeCore();
+    core->setDrift(0.25f);
+    EXPECT_EQ(measureDrift(*core, kRate, 0.0023, 1.0).peakSamples, 0.0);
+    for (float norm : {0.26f, 0.52f}) { // mode 1: up to 2.3 ms at 5 Hz
+        core = makeCore();
+        core->setDrift(norm);
+        const DriftSweep mode1 = measureDrift(*core, kRate, 0.0023, 2.0);
+        EXPECT_LE(mode1.peakSamples, 0.0023 * kRate + 1e-9);
+        EXPECT_GT(mode1.peakSamples, 0.0023 * kRate * 0.5);
+        EXPECT_NEAR(mode1.cycles, 10, 1);
+    }
+    core = makeCore();
+    core->setDrift(0.53f); // mode 2: up to 4.5 ms at 6.8 Hz
+    const DriftSweep mode2 = measureDrift(*core, kRate, 0.0045, 2.0);
+    EXPECT_LE(mode2.peakSamples, 0.0045 * kRate + 1e-9);
+    EXPECT_GT(mode2.peakSamples, 0.0023 * kRate);
+    EXPECT_NEAR(mode2.cycles, 14, 1);
+}
+
+TEST(Calvane, DriftKeepsItsFrequencyAcrossRateChanges) {
+    auto core = makeCore();
+    core->setDrift(0.3f);
+    core->setSampleRate(96000.0);
+    const DriftSweep sweep = measureDrift(*core, 96000.0, 0.0023, 2.0);
+    EXPECT_NEAR(sweep.cycles, 10, 1);
+    EXPECT_LE(sweep.peakSamples, 0.0023 * 96000.0 + 1e-9);
+}
+
+TEST(Calvane, BendDepthDependsOnlyOnTheDistanceFromCentre) {
+    auto core = makeCore();
+    for (double rate : {44100.0, 96000.0}) {
+        core->setTimeMod1(0.0f, rate);
+        EXPECT_FLOAT_EQ(core->getBendDepth(0), static_cast<float>(0.008 * rate));
+        core->setTimeMod1(1.0f, rate);
+        EXPECT_FLOAT_EQ(core->getBendDepth(0), static_cast<float>(0.008 * rate));
+        core->setTimeMod2(0.5f, rate);
+        EXPECT_EQ(core->getBendDepth(1), 0.0f);
+        core->setTimeMod1(0.52f, rate);
+        core->setTimeMod2(0.48f, rate);
+        EXPECT_NEAR(core->getBendDepth(0), core->getBendDepth(1), 1e-4f * rate);
+        EXPECT_GT(core->getBendDepth(0), 0.0f);
+    }
+}
+
+TEST(Calvane, PitchBelowAThousandthOfASemitoneLeavesTheShifterOut) {
+    auto core = makeCore();
+    const float tiny = (12.0f + 0.0005f) / 24.0f;
+    core->setPitch1(tiny, kRate);
+    EXPECT_FALSE(core->isPitchOn(0));
+    core->setPitch1((12.0f - 0.0005f) / 24.0f, kRate);
+    EXPECT_FALSE(core->isPitchOn(0));
+    core->setPitch1((12.0f + 0.002f) / 24.0f, kRate);
+    EXPECT_TRUE(core->isPitchOn(0));
+    core->setPitch2(1.0f, kRate);
+    EXPECT_TRUE(core->isPitchOn(1));
+    EXPECT_FLOAT_EQ(core->getPitch2(), 12.0f);
+}
+
+// Line 2 runs after line 1: it hears line 1's output of the same sample, line 1 hears line 2's one
+// sample late. Delays 100 and 150 samples, cross-feed only, an impulse into one line.
+TEST(Calvane, Line2HearsLine1OfTheSameSampleAndLine1HearsLine2OneLate) {
+    struct OrderCase {
+        float share1, share2;
+        int listeningLine;
+        std::size_t expected;
+    };
+    const OrderCase cases[] = {{1.0f, 0.0f, 1, 100 + 150}, {0.0f, 1.0f, 0, 150 + 1 + 100}};
+    for (const OrderCase& c : cases) {
+        auto core = makeCore();
+        core->setCrossFeed(0.5f);
+        core->setLineControls(0.0f, 0.0f, 1.0f, 1.0f, c.share1, c.share2);
+        for (int i = 0; i < 400000; ++i)
+            core->step(0.0f); // glides settled
+        std::vector<float> meter;
+        for (int i = 0; i < 600; ++i) {
+            core->step(i == 0 ? 0.5f : 0.0f);
+            meter.push_back(c.listeningLine == 0 ? core->getMeter1() : core->getMeter2());
+        }
+        EXPECT_EQ(indexOfPeak(meter, 0, meter.size()), c.expected)
+            << "listening line " << c.listeningLine + 1;
+    }
+}
+
+} // namespace
