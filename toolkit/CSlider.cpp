@@ -58,16 +58,20 @@ CRect CSlider::getHandleRect() const {
 }
 
 void CSlider::draw(CDrawContext* context) {
+    context->setDrawMode(kAliasing);
+    context->setLineWidth(1.0);
     if (getBackground() != nullptr) {
         getBackground()->draw(context, getViewSize());
     } else if (!getTransparency()) {
         context->setFillColor(backColor);
-        context->drawRect(getViewSize(), kDrawFilled);
+        context->setFrameColor(frameColor);
+        context->drawRect(getViewSize(), kDrawFilledAndStroked);
     }
+    CRect handle = getHandleRect();
+    handle.inset(2.0, 2.0);
     context->setFillColor(handleColor);
     context->setFrameColor(frameColor);
-    context->setLineWidth(1.0);
-    context->drawRect(getHandleRect(), kDrawFilledAndStroked);
+    context->drawRect(handle, kDrawFilledAndStroked);
     setDirty(false);
 }
 

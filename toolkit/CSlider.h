@@ -63,7 +63,7 @@ private:
     double handleSize = 0.0;
     double handleTravel = 0.0;
     SliderBehaviour behaviour;
-    CColor backColor{40, 40, 40, 255};
+    CColor backColor{22, 22, 24, 255};
     CColor handleColor{200, 200, 200, 255};
-    CColor frameColor{90, 90, 90, 255};
+    CColor frameColor{96, 96, 100, 255};
 };

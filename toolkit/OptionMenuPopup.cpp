@@ -142,8 +142,8 @@ void OptionMenuPopup::draw(CDrawContext* context) {
         const CColor textColor = item.isEnabled() ? kText : kDisabledText;
         if (ticks && row == menu->getCurrentIndex()) {
             // A tick drawn from lines, so it needs no glyph in the menu's font.
-            const double unit = std::min(rowHeight, kCheckColumn) / 8.0;
-            const double x = rect.left + 4.0;
+            const double unit = std::min(rowHeight, kCheckColumn) / 10.0;
+            const double x = rect.left + 3.0;
             const double y = rect.getCenter().y;
             context->setDrawMode(kAntiAliasing | kNonIntegralMode);
             context->setFrameColor(textColor);

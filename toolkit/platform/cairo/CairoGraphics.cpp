@@ -113,10 +113,13 @@ void buildPath(cairo_t* cr, const CGraphicsPath& path) {
 
 class CairoGraphics : public IPlatformGraphics {
 public:
-    explicit CairoGraphics(CairoBitmap& target) : bitmap(target), cr(cairo_create(target.getSurface())) {}
+    // Holds its own reference to the target's surface: a context may outlive the bitmap object.
+    explicit CairoGraphics(CairoBitmap& target)
+        : surface(cairo_surface_reference(target.getSurface())), cr(cairo_create(surface)) {}
     ~CairoGraphics() override {
-        cairo_surface_flush(bitmap.getSurface());
         cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        cairo_surface_destroy(surface);
     }
     CairoGraphics(const CairoGraphics&) = delete;
     CairoGraphics& operator=(const CairoGraphics&) = delete;
@@ -182,7 +185,7 @@ public:
         end();
     }
 
-    void flush() override { cairo_surface_flush(bitmap.getSurface()); }
+    void flush() override { cairo_surface_flush(surface); }
 
 private:
     // Every primitive starts from a clean context: the state's clip in device space, then its offset.
@@ -212,11 +215,11 @@ private:
         cairo_restore(cr);
         if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
             cairo_destroy(cr);
-            cr = cairo_create(bitmap.getSurface());
+            cr = cairo_create(surface);
         }
     }
 
-    CairoBitmap& bitmap;
+    cairo_surface_t* surface;
     cairo_t* cr;
 };
 
