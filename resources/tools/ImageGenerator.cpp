@@ -1,0 +1,1258 @@
+// Draws every image of resources/Docs+PNGs: the panel's images and the manual's illustrations.
+//
+//   image_generator <resources folder> [--preview <folder>]
+//
+// Sections: drawing basics · panel images (logo, base image, icons, clear button, hint icon and picture) ·
+// manual images (signal flow, schematic panel per theme) · main.
+//
+// Sizes. The panel is designed on 752 × 464 reference units and drawn at six zoom factors (0.89 to 1.98).
+// Each panel image is loaded with a scale factor tied to the frame size (drawn size = pixel size ÷
+// factor), so its size on the panel in reference units is fixed:
+//     logo           factor 3290 ÷ frame width   → 4.375 px per unit
+//     base image     factor 1400 ÷ frame width   → 1.862 px per unit, covers the whole panel
+//     icons          factor 4400 ÷ frame width   → 5.851 px per unit
+//     clear button   factor 2410 ÷ frame height  → 5.194 px per unit, two states stacked
+//     hint icon      factor 4400 ÷ frame width   → 5.851 px per unit
+//     hint picture   factor 1600 ÷ frame width   → 2.128 px per unit
+// Every one has more pixels per unit than the largest zoom (1.98) draws, so it is only ever scaled down.
+// With --preview the schematic panel is also drawn at the smallest and largest zoom into that folder, to
+// check the images' sizes and places by eye.
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------
+// Drawing basics
+// ---------------------------------------------------------------------------------------------------
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kPanelWidth = 752.0;
+constexpr double kPanelHeight = 464.0;
+
+struct Rgba {
+    double r, g, b, a = 1.0;
+};
+
+Rgba rgb(int r, int g, int b, double a = 1.0) {
+    return {r / 255.0, g / 255.0, b / 255.0, a};
+}
+
+void setColour(cairo_t* cr, const Rgba& c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
+
+class Canvas {
+public:
+    Canvas(int width, int height)
+        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), cr(cairo_create(surface)) {
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
+    }
+    ~Canvas() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    cairo_t* context() const { return cr; }
+    cairo_surface_t* image() const { return surface; }
+    int width() const { return cairo_image_surface_get_width(surface); }
+    int height() const { return cairo_image_surface_get_height(surface); }
+
+    void save(const fs::path& path) const {
+        cairo_surface_flush(surface);
+        if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            std::exit(1);
+        }
+        std::printf("%-44s %4d x %4d px\n", path.filename().c_str(), width(), height());
+    }
+
+private:
+    cairo_surface_t* surface;
+    cairo_t* cr;
+};
+
+// The panel font from Fonts/Dovev.ttf, regular and (synthesised) bold, so images use the panel's face.
+class Fonts {
+public:
+    explicit Fonts(const fs::path& file) {
+        if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, file.c_str(), 0, &regularFace) != 0 ||
+            FT_New_Face(library, file.c_str(), 0, &boldFace) != 0) {
+            std::fprintf(stderr, "cannot load the font %s\n", file.c_str());
+            std::exit(1);
+        }
+        regular = cairo_ft_font_face_create_for_ft_face(regularFace, 0);
+        bold = cairo_ft_font_face_create_for_ft_face(boldFace, 0);
+        cairo_ft_font_face_set_synthesize(bold, CAIRO_FT_SYNTHESIZE_BOLD);
+    }
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+
+    cairo_font_face_t* regular = nullptr;
+    cairo_font_face_t* bold = nullptr;
+
+private:
+    FT_Library library = nullptr;
+    FT_Face regularFace = nullptr;
+    FT_Face boldFace = nullptr;
+};
+
+const Fonts* gFonts = nullptr;
+
+enum class Align { left, centre, right };
+
+// Text with its baseline placed so that the text is vertically centred on y.
+void text(cairo_t* cr, const std::string& s, double x, double y, double size, Align align,
+          bool bold = false) {
+    cairo_set_font_face(cr, bold ? gFonts->bold : gFonts->regular);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, s.c_str(), &extents);
+    double left = x - extents.x_bearing;
+    if (align == Align::centre) left = x - extents.x_advance / 2.0;
+    if (align == Align::right) left = x - extents.x_advance;
+    cairo_font_extents_t font;
+    cairo_font_extents(cr, &font);
+    cairo_move_to(cr, left, y + (font.ascent - font.descent) / 2.0);
+    cairo_show_text(cr, s.c_str());
+}
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    r = std::min({r, w / 2.0, h / 2.0});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2.0, 0.0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0.0, kPi / 2.0);
+    cairo_arc(cr, x + r, y + h - r, r, kPi / 2.0, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 1.5 * kPi);
+    cairo_close_path(cr);
+}
+
+void line(cairo_t* cr, double x0, double y0, double x1, double y1) {
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    cairo_stroke(cr);
+}
+
+void arrowHead(cairo_t* cr, double x, double y, double angle, double size) {
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x - size * std::cos(angle - 0.45), y - size * std::sin(angle - 0.45));
+    cairo_line_to(cr, x - size * std::cos(angle + 0.45), y - size * std::sin(angle + 0.45));
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+// A small deterministic noise source for textures.
+class Noise {
+public:
+    explicit Noise(unsigned seed) : state(seed) {}
+    double next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<double>(state) / 4294967296.0;
+    }
+
+private:
+    unsigned state;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Panel images
+// ---------------------------------------------------------------------------------------------------
+
+// Pixels per reference unit of each image, from its scale factor (see the file comment).
+constexpr double kLogoPxPerUnit = 3290.0 / kPanelWidth;
+constexpr double kBasePxPerUnit = 1400.0 / kPanelWidth;
+constexpr double kIconPxPerUnit = 4400.0 / kPanelWidth;
+constexpr double kClearPxPerUnit = 2410.0 / kPanelHeight;
+constexpr double kHintPicturePxPerUnit = 1600.0 / kPanelWidth;
+
+// The maker's logo for the bottom-right of the title strip (bottom edge 10 units above the panel's, right
+// edge 26 units in): 110 × 30 units. Its own translucent plate keeps it readable on light and dark
+// themes, since the title strip takes the theme's background colour.
+void drawLogo(const fs::path& out) {
+    const double u = kLogoPxPerUnit;
+    Canvas canvas(static_cast<int>(std::lround(110 * u)), static_cast<int>(std::lround(30 * u)));
+    cairo_t* cr = canvas.context();
+    roundedRect(cr, 1 * u, 3 * u, 108 * u, 26 * u, 6 * u);
+    setColour(cr, rgb(10, 10, 12, 0.55));
+    cairo_fill_preserve(cr);
+    setColour(cr, rgb(255, 255, 255, 0.18));
+    cairo_set_line_width(cr, 0.6 * u);
+    cairo_stroke(cr);
+
+    // Quill: a curved vane with a few barbs and a nib, leaning to the right.
+    cairo_save(cr);
+    cairo_translate(cr, 15 * u, 16 * u);
+    cairo_rotate(cr, 0.55);
+    cairo_move_to(cr, 0, 10 * u);
+    cairo_curve_to(cr, -4.2 * u, 4 * u, -4.5 * u, -5 * u, 0.5 * u, -11 * u);
+    cairo_curve_to(cr, 3.2 * u, -5 * u, 2.8 * u, 3 * u, 0, 10 * u);
+    cairo_close_path(cr);
+    cairo_pattern_t* vane = cairo_pattern_create_linear(-4 * u, 0, 4 * u, 0);
+    cairo_pattern_add_color_stop_rgba(vane, 0.0, 0.96, 0.80, 0.47, 1.0);
+    cairo_pattern_add_color_stop_rgba(vane, 1.0, 0.88, 0.55, 0.20, 1.0);
+    cairo_set_source(cr, vane);
+    cairo_fill(cr);
+    cairo_pattern_destroy(vane);
+    setColour(cr, rgb(40, 26, 12, 0.8));
+    cairo_set_line_width(cr, 0.35 * u);
+    for (int i = 0; i < 5; ++i) {
+        const double y = -6 * u + i * 3 * u;
+        line(cr, 0.2 * u, y, -2.6 * u + i * 0.2 * u, y - 1.6 * u);
+    }
+    setColour(cr, rgb(245, 232, 210));
+    cairo_set_line_width(cr, 0.55 * u);
+    line(cr, 0.3 * u, -10 * u, -0.2 * u, 13.5 * u);
+    cairo_restore(cr);
+
+    setColour(cr, rgb(244, 238, 226));
+    text(cr, "Quillmark", 27 * u, 16 * u, 15.5 * u, Align::left, true);
+    canvas.save(out / "quillmark_logo.png");
+}
+
+// Base image of the "bitmap1" decoration: brushed steel covering the whole 752 × 464 panel, with four
+// screws in the corners of the control area. Themes that use it have a background of about its mean
+// colour (58, 60, 64), since the panel's own strips and grooves are drawn from the theme over it.
+void drawBaseImage(const fs::path& out) {
+    const double u = kBasePxPerUnit;
+    const int width = static_cast<int>(std::lround(kPanelWidth * u));
+    const int height = static_cast<int>(std::lround(kPanelHeight * u));
+    Canvas canvas(width, height);
+    cairo_surface_t* surface = canvas.image();
+    cairo_surface_flush(surface);
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    Noise noise(12345u);
+    // Brushing: every row is a random walk (long horizontal streaks) plus fine grain.
+    std::vector<double> rowShade(static_cast<std::size_t>(height));
+    double walk = 0.0;
+    for (auto& shade : rowShade) {
+        walk = 0.92 * walk + (noise.next() - 0.5) * 5.0;
+        shade = walk;
+    }
+    for (int y = 0; y < height; ++y) {
+        double streak = 0.0;
+        for (int x = 0; x < width; ++x) {
+            streak = 0.995 * streak + (noise.next() - 0.5) * 0.9;
+            const double vignette = 1.0 - 0.10 * std::pow(std::fabs(2.0 * x / width - 1.0), 3.0) -
+                                    0.10 * std::pow(std::fabs(2.0 * y / height - 1.0), 3.0);
+            const double value =
+                (60.0 + rowShade[static_cast<std::size_t>(y)] + streak + (noise.next() - 0.5) * 6.0) *
+                vignette;
+            const auto level = static_cast<unsigned char>(std::clamp(value, 0.0, 255.0));
+            unsigned char* pixel = pixels + y * stride + x * 4;
+            pixel[0] = static_cast<unsigned char>(std::clamp(value + 4.0, 0.0, 255.0)); // blue
+            pixel[1] = static_cast<unsigned char>(std::clamp(value + 1.0, 0.0, 255.0)); // green
+            pixel[2] = level;                                                           // red
+            pixel[3] = 255;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+
+    cairo_t* cr = canvas.context();
+    // A soft sheen across the upper half.
+    cairo_pattern_t* sheen = cairo_pattern_create_linear(0, 46 * u, 0, 417 * u);
+    cairo_pattern_add_color_stop_rgba(sheen, 0.0, 1, 1, 1, 0.07);
+    cairo_pattern_add_color_stop_rgba(sheen, 0.45, 1, 1, 1, 0.0);
+    cairo_pattern_add_color_stop_rgba(sheen, 1.0, 0, 0, 0, 0.10);
+    cairo_set_source(cr, sheen);
+    cairo_paint(cr);
+    cairo_pattern_destroy(sheen);
+
+    // Screws, clear of every control and label.
+    const std::array<std::array<double, 2>, 4> screws{{{12, 58}, {740, 58}, {12, 405}, {740, 405}}};
+    for (const auto& [sx, sy] : screws) {
+        const double x = sx * u;
+        const double y = sy * u;
+        const double r = 4.0 * u;
+        cairo_pattern_t* head = cairo_pattern_create_radial(x - r * 0.4, y - r * 0.4, r * 0.1, x, y, r);
+        cairo_pattern_add_color_stop_rgb(head, 0.0, 0.78, 0.79, 0.81);
+        cairo_pattern_add_color_stop_rgb(head, 1.0, 0.32, 0.33, 0.35);
+        cairo_new_path(cr);
+        cairo_arc(cr, x, y, r, 0, 2 * kPi);
+        cairo_set_source(cr, head);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(head);
+        setColour(cr, rgb(20, 20, 22, 0.8));
+        cairo_set_line_width(cr, 0.5 * u);
+        cairo_stroke(cr);
+        setColour(cr, rgb(30, 30, 32, 0.9));
+        cairo_set_line_width(cr, 0.9 * u);
+        line(cr, x - r * 0.65, y + r * 0.3, x + r * 0.65, y - r * 0.3);
+    }
+    canvas.save(out / "base_calvane.png");
+}
+
+// The four icons beside the line knobs, 16 × 16 units each (94 px). They are drawn dark on transparent;
+// the panel inverts their colours on dark themes. Each glyph sits where its canvas lands on the panel:
+// "bends" and "depths" go 10 units left of their knob's top-left corner, so their glyph keeps to the
+// canvas's left part (between the groove edge and the knob); "flat" goes 12 units left of the pitch
+// knob and "sharp" 6 units inside its right edge, so their glyphs sit right and left of centre and end
+// up mirrored about the knob's centre, each between groove edge and knob.
+void drawIcons(const fs::path& out) {
+    const double u = kIconPxPerUnit;
+    const int size = static_cast<int>(std::lround(16 * u));
+    const Rgba ink = rgb(38, 38, 42);
+
+    {
+        Canvas canvas(size, size);
+        cairo_t* cr = canvas.context();
+        setColour(cr, ink);
+        cairo_set_line_width(cr, 1.1 * u);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        // A bent time line with an arrow: the repeat's delay time swings.
+        cairo_move_to(cr, 3.0 * u, 12.0 * u);
+        cairo_curve_to(cr, 5.0 * u, 12.0 * u, 5.5 * u, 6.0 * u, 8.5 * u, 6.0 * u);
+        cairo_stroke(cr);
+        arrowHead(cr, 10.6 * u, 6.0 * u, 0.0, 2.6 * u);
+        cairo_set_line_width(cr, 0.6 * u);
+        line(cr, 2.6 * u, 13.6 * u, 10.6 * u, 13.6 * u);
+        canvas.save(out / "bends.png");
+    }
+    {
+        Canvas canvas(size, size);
+        cairo_t* cr = canvas.context();
+        setColour(cr, ink);
+        cairo_set_line_width(cr, 1.0 * u);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        // A swelling amplitude cycle over a base line: the repeat's level modulation.
+        for (int i = 0; i <= 40; ++i) {
+            const double t = i / 40.0;
+            const double x = 2.5 * u + t * 8.5 * u;
+            const double y = 12.5 * u - (0.55 - 0.45 * std::cos(2 * kPi * t)) * 8.0 * u;
+            if (i == 0)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
+        }
+        cairo_stroke(cr);
+        cairo_set_line_width(cr, 0.6 * u);
+        line(cr, 2.5 * u, 13.6 * u, 11.0 * u, 13.6 * u);
+        canvas.save(out / "depths.png");
+    }
+    {
+        Canvas canvas(size, size);
+        cairo_t* cr = canvas.context();
+        setColour(cr, ink);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        // Flat sign centred 11 units from the left edge.
+        const double cx = 11.0 * u;
+        cairo_set_line_width(cr, 0.95 * u);
+        line(cr, cx - 1.8 * u, 2.2 * u, cx - 1.8 * u, 12.2 * u);
+        cairo_move_to(cr, cx - 1.8 * u, 12.2 * u);
+        cairo_curve_to(cr, cx + 3.2 * u, 10.0 * u, cx + 2.6 * u, 6.2 * u, cx - 1.8 * u, 8.4 * u);
+        cairo_stroke(cr);
+        canvas.save(out / "flat.png");
+    }
+    {
+        Canvas canvas(size, size);
+        cairo_t* cr = canvas.context();
+        setColour(cr, ink);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        // Sharp sign centred 7 units from the left edge.
+        const double cx = 7.0 * u;
+        cairo_set_line_width(cr, 0.85 * u);
+        line(cr, cx - 1.0 * u, 2.6 * u, cx - 1.0 * u, 12.6 * u);
+        line(cr, cx + 1.0 * u, 2.2 * u, cx + 1.0 * u, 12.2 * u);
+        cairo_set_line_width(cr, 1.2 * u);
+        line(cr, cx - 2.6 * u, 6.4 * u, cx + 2.6 * u, 5.4 * u);
+        line(cr, cx - 2.6 * u, 9.6 * u, cx + 2.6 * u, 8.6 * u);
+        canvas.save(out / "sharp.png");
+    }
+}
+
+// The momentary clear button, 48 × 20 units: released state on top, pressed state below (the button
+// shows one half at a time). Drawn with its own colours so it works on every theme.
+void drawClearButton(const fs::path& out) {
+    const double u = kClearPxPerUnit;
+    const int width = static_cast<int>(std::lround(48 * u));
+    const int state = static_cast<int>(std::lround(20 * u));
+    Canvas canvas(width, 2 * state);
+    cairo_t* cr = canvas.context();
+    for (int pressed = 0; pressed < 2; ++pressed) {
+        const double top = pressed * state;
+        roundedRect(cr, 1.0 * u, top + 1.0 * u, 46 * u, 18 * u, 4 * u);
+        cairo_pattern_t* face = cairo_pattern_create_linear(0, top, 0, top + state);
+        if (pressed == 0) {
+            cairo_pattern_add_color_stop_rgb(face, 0.0, 0.30, 0.31, 0.33);
+            cairo_pattern_add_color_stop_rgb(face, 1.0, 0.16, 0.17, 0.18);
+        } else {
+            cairo_pattern_add_color_stop_rgb(face, 0.0, 0.55, 0.10, 0.06);
+            cairo_pattern_add_color_stop_rgb(face, 1.0, 0.86, 0.22, 0.12);
+        }
+        cairo_set_source(cr, face);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(face);
+        setColour(cr, pressed == 0 ? rgb(12, 12, 14) : rgb(70, 8, 4));
+        cairo_set_line_width(cr, 0.8 * u);
+        cairo_stroke(cr);
+        // A thin highlight along the top edge of the released button.
+        if (pressed == 0) {
+            setColour(cr, rgb(255, 255, 255, 0.16));
+            cairo_set_line_width(cr, 0.5 * u);
+            line(cr, 4.0 * u, top + 2.0 * u, 44.0 * u, top + 2.0 * u);
+        }
+        setColour(cr, pressed == 0 ? rgb(214, 216, 220) : rgb(255, 244, 236));
+        text(cr, "clear", 24.0 * u, top + (pressed == 0 ? 10.0 : 10.6) * u, 11.5 * u, Align::centre, true);
+    }
+    canvas.save(out / "clearkick.png");
+}
+
+// The hint icon left of "sync 1": 15 × 15 units, a pointer clicking, on its own disc.
+void drawHintIcon(const fs::path& out) {
+    const double u = kIconPxPerUnit;
+    const int size = static_cast<int>(std::lround(15 * u));
+    Canvas canvas(size, size);
+    cairo_t* cr = canvas.context();
+    cairo_new_path(cr);
+    cairo_arc(cr, 7.5 * u, 7.5 * u, 7.0 * u, 0, 2 * kPi);
+    setColour(cr, rgb(52, 120, 200));
+    cairo_fill_preserve(cr);
+    setColour(cr, rgb(16, 40, 80));
+    cairo_set_line_width(cr, 0.5 * u);
+    cairo_stroke(cr);
+    // Pointer arrow.
+    cairo_move_to(cr, 5.6 * u, 3.6 * u);
+    cairo_line_to(cr, 5.6 * u, 11.6 * u);
+    cairo_line_to(cr, 7.4 * u, 9.9 * u);
+    cairo_line_to(cr, 8.7 * u, 12.4 * u);
+    cairo_line_to(cr, 9.8 * u, 11.8 * u);
+    cairo_line_to(cr, 8.5 * u, 9.4 * u);
+    cairo_line_to(cr, 10.9 * u, 9.2 * u);
+    cairo_close_path(cr);
+    setColour(cr, rgb(255, 255, 255));
+    cairo_fill_preserve(cr);
+    setColour(cr, rgb(16, 40, 80));
+    cairo_set_line_width(cr, 0.45 * u);
+    cairo_stroke(cr);
+    // Click rays.
+    setColour(cr, rgb(255, 255, 255, 0.9));
+    cairo_set_line_width(cr, 0.6 * u);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    line(cr, 3.4 * u, 4.0 * u, 2.4 * u, 3.0 * u);
+    line(cr, 3.0 * u, 6.0 * u, 1.8 * u, 6.0 * u);
+    line(cr, 5.4 * u, 2.2 * u, 5.4 * u, 1.2 * u);
+    canvas.save(out / "callMouse_128.png");
+}
+
+// Amplitude of a line's repeat over its delay period: N cycles, each starting at the gain minimum.
+double repeatGain(double phase, int divisions, double depth) {
+    const double h = depth * 0.5 * 0.95;
+    return (1.0 - h) - h * std::cos(2.0 * kPi * phase * divisions);
+}
+
+void plotFrame(cairo_t* cr, double x, double y, double w, double h, double u) {
+    setColour(cr, rgb(255, 255, 255, 0.05));
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_fill(cr);
+    setColour(cr, rgb(255, 255, 255, 0.22));
+    cairo_set_line_width(cr, 0.4 * u);
+    line(cr, x, y + h, x + w, y + h);
+    // One line per delay period.
+    setColour(cr, rgb(255, 255, 255, 0.12));
+    line(cr, x + w / 2, y, x + w / 2, y + h);
+}
+
+// The picture the hint icon opens: what "depth", "div" and "env time" do to each repeat.
+// 413.6 × 329 units at 2.128 px per unit (880 × 700 px); shown right of the icon, from y ≈ 42.
+void drawHintPicture(const fs::path& out) {
+    const double u = kHintPicturePxPerUnit;
+    Canvas canvas(880, 700);
+    cairo_t* cr = canvas.context();
+    const double W = canvas.width();
+    const double H = canvas.height();
+    roundedRect(cr, 2, 2, W - 4, H - 4, 10 * u);
+    setColour(cr, rgb(22, 24, 28, 0.96));
+    cairo_fill_preserve(cr);
+    setColour(cr, rgb(120, 124, 130));
+    cairo_set_line_width(cr, 1.0 * u);
+    cairo_stroke(cr);
+
+    const Rgba heading = rgb(236, 238, 242);
+    const Rgba body = rgb(176, 180, 188);
+    const Rgba curve = rgb(80, 200, 120);
+    const Rgba second = rgb(240, 170, 60);
+    setColour(cr, heading);
+    text(cr, "Shaping the repeats", 12 * u, 14 * u, 14 * u, Align::left, true);
+    setColour(cr, body);
+    text(cr, "Level of the repeats over two delay periods at full depth; a new phrase restarts the cycle.",
+         12 * u, 31 * u, 9 * u, Align::left);
+
+    // Six small plots: div 1 to 6.
+    const double plotW = 120 * u;
+    const double plotH = 46 * u;
+    for (int n = 1; n <= 6; ++n) {
+        const double x = 12 * u + ((n - 1) % 3) * 133 * u;
+        const double y = 52 * u + ((n - 1) / 3) * 76 * u;
+        plotFrame(cr, x, y, plotW, plotH, u);
+        setColour(cr, curve);
+        cairo_set_line_width(cr, 1.2 * u);
+        for (int i = 0; i <= 400; ++i) {
+            const double t = i / 400.0;
+            const double phase = std::fmod(2.0 * t, 1.0);
+            const double px = x + t * plotW;
+            const double py = y + plotH - repeatGain(phase, n, 1.0) * (plotH - 3 * u);
+            if (i == 0)
+                cairo_move_to(cr, px, py);
+            else
+                cairo_line_to(cr, px, py);
+        }
+        cairo_stroke(cr);
+        setColour(cr, heading);
+        text(cr, "div " + std::to_string(n), x, y + plotH + 9 * u, 9.5 * u, Align::left, true);
+        setColour(cr, body);
+        text(cr, std::to_string(n) + (n == 1 ? " cycle" : " cycles") + " per repeat", x + plotW,
+             y + plotH + 9 * u, 8.5 * u, Align::right);
+    }
+
+    // Depth: div 1 at three depths.
+    const double depthX = 12 * u;
+    const double lowerY = 206 * u;
+    const double wideW = 186 * u;
+    const double wideH = 70 * u;
+    plotFrame(cr, depthX, lowerY, wideW, wideH, u);
+    const std::array<double, 3> depths{0.25, 0.5, 1.0};
+    for (std::size_t d = 0; d < depths.size(); ++d) {
+        cairo_set_source_rgba(cr, curve.r, curve.g, curve.b, 0.35 + 0.3 * static_cast<double>(d));
+        cairo_set_line_width(cr, 1.2 * u);
+        for (int i = 0; i <= 400; ++i) {
+            const double t = i / 400.0;
+            const double px = depthX + t * wideW;
+            const double py =
+                lowerY + wideH - repeatGain(std::fmod(2.0 * t, 1.0), 1, depths[d]) * (wideH - 3 * u);
+            if (i == 0)
+                cairo_move_to(cr, px, py);
+            else
+                cairo_line_to(cr, px, py);
+        }
+        cairo_stroke(cr);
+    }
+    setColour(cr, heading);
+    text(cr, "depth", depthX, lowerY + wideH + 9 * u, 9.5 * u, Align::left, true);
+    setColour(cr, body);
+    text(cr, "0.25, 0.5 and 1: swells", depthX + wideW, lowerY + wideH + 9 * u, 8.5 * u, Align::right);
+
+    // env time: the delay time follows the same cycle (bend), shown as the pitch of the repeat.
+    const double bendX = 214 * u;
+    plotFrame(cr, bendX, lowerY, wideW, wideH, u);
+    setColour(cr, rgb(255, 255, 255, 0.25));
+    cairo_set_line_width(cr, 0.4 * u);
+    line(cr, bendX, lowerY + wideH / 2, bendX + wideW, lowerY + wideH / 2);
+    for (int curveIndex = 0; curveIndex < 2; ++curveIndex) {
+        setColour(cr, curveIndex == 0 ? second : curve);
+        cairo_set_line_width(cr, 1.2 * u);
+        const double amount = curveIndex == 0 ? 1.0 : 0.45;
+        for (int i = 0; i <= 400; ++i) {
+            const double t = i / 400.0;
+            const double phase = std::fmod(2.0 * t, 1.0);
+            // Pitch deviation is the slope of the delay: the cosine's derivative, a sine.
+            const double pitch = -std::sin(2.0 * kPi * phase) * amount;
+            const double px = bendX + t * wideW;
+            const double py = lowerY + wideH / 2 + pitch * (wideH / 2 - 4 * u);
+            if (i == 0)
+                cairo_move_to(cr, px, py);
+            else
+                cairo_line_to(cr, px, py);
+        }
+        cairo_stroke(cr);
+    }
+    setColour(cr, heading);
+    text(cr, "env time", bendX, lowerY + wideH + 9 * u, 9.5 * u, Align::left, true);
+    setColour(cr, body);
+    text(cr, "pitch: full and half bend", bendX + wideW, lowerY + wideH + 9 * u, 8.5 * u, Align::right);
+
+    setColour(cr, body);
+    text(cr, "The bend sweeps the delay time with the same cycle, so each repeat glides in pitch.", 12 * u,
+         304 * u, 9 * u, Align::left);
+    text(cr, "Click the icon again to close.", 12 * u, 318 * u, 9 * u, Align::left);
+    canvas.save(out / "divs_examples_128.png");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Manual images
+// ---------------------------------------------------------------------------------------------------
+
+void box(cairo_t* cr, double x, double y, double w, double h, const std::string& title,
+         const std::string& sub, const Rgba& fill) {
+    roundedRect(cr, x, y, w, h, 8);
+    setColour(cr, fill);
+    cairo_fill_preserve(cr);
+    setColour(cr, rgb(60, 64, 72));
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    setColour(cr, rgb(24, 26, 30));
+    if (sub.empty()) {
+        text(cr, title, x + w / 2, y + h / 2, 17, Align::centre, true);
+    } else {
+        text(cr, title, x + w / 2, y + h / 2 - 10, 17, Align::centre, true);
+        setColour(cr, rgb(70, 74, 82));
+        text(cr, sub, x + w / 2, y + h / 2 + 12, 13.5, Align::centre);
+    }
+}
+
+void arrow(cairo_t* cr, std::vector<std::array<double, 2>> points, const Rgba& colour = rgb(60, 64, 72)) {
+    setColour(cr, colour);
+    cairo_set_line_width(cr, 2.2);
+    cairo_move_to(cr, points[0][0], points[0][1]);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        cairo_line_to(cr, points[i][0], points[i][1]);
+    cairo_stroke(cr);
+    const auto& a = points[points.size() - 2];
+    const auto& b = points.back();
+    arrowHead(cr, b[0], b[1], std::atan2(b[1] - a[1], b[0] - a[0]), 11);
+}
+
+void note(cairo_t* cr, const std::string& s, double x, double y, Align align = Align::left) {
+    setColour(cr, rgb(90, 94, 104));
+    text(cr, s, x, y, 13.5, align);
+}
+
+// Signal flow: input conditioning, the two lines with their feedback paths (outside) and cross-feed
+// (between them), the output stages on the right. Drawn at twice its display size for dense screens.
+void drawSignalFlow(const fs::path& out) {
+    Canvas canvas(1800, 860);
+    cairo_t* cr = canvas.context();
+    setColour(cr, rgb(250, 250, 248));
+    cairo_paint(cr);
+    // The layout below is in its own coordinates; its top 110 units are empty.
+    cairo_translate(cr, 0, -110);
+
+    const Rgba input = rgb(214, 230, 246);
+    const Rgba lineFill = rgb(220, 240, 224);
+    const Rgba feedback = rgb(250, 236, 210);
+    const Rgba output = rgb(236, 224, 246);
+    const Rgba cross = rgb(200, 80, 50);
+
+    // Input conditioning, middle row.
+    box(cr, 20, 435, 150, 70, "stereo in", "", input);
+    box(cr, 210, 435, 150, 70, "input", "-44 to +12 dB", input);
+    box(cr, 400, 435, 160, 70, "mono sum", "DC blocker 25 Hz", input);
+    box(cr, 600, 435, 100, 70, "mix", "split", input);
+    arrow(cr, {{170, 470}, {208, 470}});
+    arrow(cr, {{360, 470}, {398, 470}});
+    arrow(cr, {{560, 470}, {598, 470}});
+
+    for (int lineIndex = 0; lineIndex < 2; ++lineIndex) {
+        const bool first = lineIndex == 0;
+        const double y = first ? 330 : 610;  // centre of the line's main row
+        const double fy = first ? 190 : 750; // centre of its feedback row (outside)
+        const double towardsFeedback = first ? -1 : 1;
+        const std::string n = std::to_string(lineIndex + 1);
+        // Share of the input.
+        arrow(cr, {{650, first ? 435.0 : 505.0}, {650, y}, {744, y}});
+        note(cr, first ? "mix" : "1 - mix", 660, first ? 400 : 540);
+        // Sum point: input share + feedback + the other line.
+        cairo_new_path(cr);
+        cairo_arc(cr, 760, y, 14, 0, 2 * kPi);
+        setColour(cr, rgb(255, 255, 255));
+        cairo_fill_preserve(cr);
+        setColour(cr, rgb(60, 64, 72));
+        cairo_set_line_width(cr, 1.8);
+        cairo_stroke(cr);
+        text(cr, "+", 760, y, 20, Align::centre, true);
+        // Main row.
+        box(cr, 800, y - 35, 210, 70, "delay memory " + n, "time " + n + ", sync " + n + ", triplets " + n,
+            lineFill);
+        box(cr, 1050, y - 35, 180, 70, "level cycle", "depth " + n + ", div " + n, lineFill);
+        box(cr, 1270, y - 35, 150, 70, "tape comp", "off, gentle, strong", output);
+        box(cr, 1460, y - 35, 150, 70, "level " + n, "pan " + n, output);
+        arrow(cr, {{774, y}, {798, y}});
+        arrow(cr, {{1010, y}, {1048, y}});
+        arrow(cr, {{1230, y}, {1268, y}});
+        arrow(cr, {{1420, y}, {1458, y}});
+        arrow(cr, {{1610, y}, {1648, y}});
+        note(cr, "ana drift and env time " + n + " move the read", 800, y - towardsFeedback * 52);
+        // Feedback row, right to left.
+        box(cr, 1070, fy - 30, 160, 60, "feed " + n, "phase " + n, feedback);
+        box(cr, 870, fy - 30, 160, 60, "pitch " + n, "grain rate " + n, feedback);
+        box(cr, 680, fy - 30, 160, 60, "LP" + n + ", HP" + n, "soft saturation", feedback);
+        arrow(cr, {{1150, y + towardsFeedback * 35}, {1150, fy - towardsFeedback * 32}});
+        arrow(cr, {{1070, fy}, {1032, fy}});
+        arrow(cr, {{870, fy}, {842, fy}});
+        arrow(cr, {{760, fy - towardsFeedback * 30}, {760, y + towardsFeedback * 16}});
+    }
+    // Cross-feed: each line's output into the other line's sum point.
+    arrow(cr, {{1140, 365}, {1140, 450}, {790, 450}, {790, 585}, {772, 598}}, cross);
+    arrow(cr, {{1120, 575}, {1120, 510}, {730, 510}, {730, 355}, {748, 342}}, cross);
+    setColour(cr, cross);
+    text(cr, "crossfeed", 810, 470, 16, Align::left, true);
+    text(cr, "each line's output into the other line", 905, 470, 13.5, Align::left);
+
+    // Output stages.
+    box(cr, 1650, 295, 140, 350, "", "", output);
+    setColour(cr, rgb(24, 26, 30));
+    text(cr, "wet", 1720, 410, 17, Align::centre, true);
+    setColour(cr, rgb(70, 74, 82));
+    text(cr, "sum of", 1720, 440, 13.5, Align::centre);
+    text(cr, "both lines", 1720, 458, 13.5, Align::centre);
+    text(cr, "low-pass", 1720, 490, 13.5, Align::centre);
+    text(cr, "10 kHz", 1720, 508, 13.5, Align::centre);
+    box(cr, 1460, 870, 150, 60, "+ dry", "dry level", output);
+    box(cr, 1650, 870, 140, 60, "stereo out", "DC blocker", output);
+    arrow(cr, {{1720, 645}, {1720, 830}, {1535, 830}, {1535, 868}});
+    arrow(cr, {{1610, 900}, {1648, 900}});
+    arrow(cr, {{95, 505}, {95, 900}, {1458, 900}}, rgb(150, 154, 160));
+    note(cr, "dry signal", 110, 886);
+
+    canvas.save(out / "manual_signal_flow.png");
+}
+
+// A theme as written in its file: role name → colour; "decoType" and "name" as text.
+struct Theme {
+    std::string name;
+    std::string decoration;
+    std::map<std::string, std::array<double, 4>> colours;
+
+    // The panel draws every theme colour at 95 % (truncated), alpha times 255.
+    Rgba colour(const std::string& role) const {
+        const auto found = colours.find(role);
+        const std::array<double, 4> c =
+            found != colours.end() ? found->second : std::array<double, 4>{0, 0, 0, 1};
+        return {std::floor(c[0] * 0.95) / 255.0, std::floor(c[1] * 0.95) / 255.0,
+                std::floor(c[2] * 0.95) / 255.0, c[3]};
+    }
+};
+
+Theme readTheme(const fs::path& file) {
+    Theme theme;
+    std::ifstream in(file);
+    std::string lineText;
+    while (std::getline(in, lineText)) {
+        const auto colon = lineText.find(':');
+        if (colon == std::string::npos || lineText.rfind("  ", 0) != 0) continue;
+        std::string key = lineText.substr(2, colon - 2);
+        std::string value = lineText.substr(colon + 1);
+        value.erase(0, value.find_first_not_of(' '));
+        if (key == "name") theme.name = value;
+        if (key == "decoType") theme.decoration = value;
+        if (!value.empty() && value.front() == '[') {
+            std::array<double, 4> c{0, 0, 0, 1};
+            std::replace(value.begin(), value.end(), ',', ' ');
+            std::istringstream numbers(value.substr(1, value.find(']') - 1));
+            for (double& part : c)
+                if (!(numbers >> part)) break;
+            theme.colours[key] = c;
+        }
+    }
+    return theme;
+}
+
+std::map<std::string, float> readPresetValues(const fs::path& file) {
+    std::map<std::string, float> values;
+    std::ifstream in(file);
+    std::string lineText;
+    bool inParams = false;
+    while (std::getline(in, lineText)) {
+        if (lineText == "Params:") inParams = true;
+        if (!inParams || lineText.rfind("  ", 0) != 0) continue;
+        const auto colon = lineText.find(": ");
+        values[lineText.substr(2, colon - 2)] = std::stof(lineText.substr(colon + 2));
+    }
+    return values;
+}
+
+struct Rect {
+    double l, t, r, b;
+    double w() const { return r - l; }
+    double h() const { return b - t; }
+};
+
+// The panel's layout in reference units (knobs, sliders, switches), with the parameter each shows.
+struct PanelControl {
+    const char* parameter;
+    char kind; // k knob, K centre knob, s vertical slider, h horizontal slider, o on/off, m labelled switch
+    Rect rect;
+    const char* label;
+};
+
+const std::vector<PanelControl>& panelControls() {
+    static const std::vector<PanelControl> controls{
+        {"input", 's', {24, 73, 48, 375}, ""},
+        {"mix", 's', {82.2, 73, 106.2, 375}, ""},
+        {"time 1", 'k', {165, 73, 233, 141}, ""},
+        {"sync 1", 'o', {189.5, 179, 208.5, 198}, ""},
+        {"Line 1 On", 'm', {126.2, 53, 174.2, 71}, "delay 1"},
+        {"rate 1", 'k', {336, 146, 388, 198}, ""},
+        {"depth 1", 'k', {266, 109, 310, 153}, ""},
+        {"div 1", 'k', {266, 159, 310, 203}, ""},
+        {"feed 1", 'k', {486, 73, 554, 141}, ""},
+        {"LP1", 'k', {410, 81, 462, 133}, ""},
+        {"HP1", 'k', {410, 146, 462, 198}, ""},
+        {"pitch 1", 'K', {336, 81, 388, 133}, ""},
+        {"phase 1", 'o', {510.5, 179, 529.5, 198}, ""},
+        {"level 1", 's', {600, 73, 622, 321}, ""},
+        {"pan 1", 'K', {593.5, 344, 628.5, 379}, ""},
+        {"time 2", 'k', {165, 254, 233, 322}, ""},
+        {"sync 2", 'o', {189.5, 360, 208.5, 379}, ""},
+        {"Line 2 On", 'm', {126.2, 234, 174.2, 252}, "delay 2"},
+        {"rate 2", 'k', {336, 327, 388, 379}, ""},
+        {"depth 2", 'k', {266, 290, 310, 334}, ""},
+        {"div 2", 'k', {266, 340, 310, 384}, ""},
+        {"feed 2", 'k', {486, 254, 554, 322}, ""},
+        {"LP2", 'k', {410, 262, 462, 314}, ""},
+        {"HP2", 'k', {410, 327, 462, 379}, ""},
+        {"pitch 2", 'K', {336, 262, 388, 314}, ""},
+        {"phase 2", 'o', {510.5, 360, 529.5, 379}, ""},
+        {"level 2", 's', {646.2, 73, 668.2, 321}, ""},
+        {"pan 2", 'K', {639.7, 344, 674.7, 379}, ""},
+        {"link LPHPs", 'm', {423.5, 401, 448.5, 415}, "link"},
+        {"link Feeds", 'm', {506.5, 401, 531.5, 415}, "link"},
+        {"link levels", 'm', {622, 401, 647, 415}, "link"},
+        {"crossfeed", 'h', {288, 438, 439, 460}, ""},
+        {"dry", 's', {688.2, 73, 710.2, 321}, ""},
+        {"tape comp", 'o', {510.5, 438, 529.5, 457}, ""},
+        {"ana drift", 'o', {189.5, 438, 208.5, 457}, ""},
+        {"env time 1", 'K', {266, 59, 310, 103}, ""},
+        {"env time 2", 'K', {266, 240, 310, 284}, ""},
+        {"triplets 1", 'm', {214.5, 179, 233.5, 198}, "24"},
+        {"triplets 2", 'm', {214.5, 360, 233.5, 379}, "24"},
+    };
+    return controls;
+}
+
+cairo_surface_t* loadPng(const fs::path& file) {
+    cairo_surface_t* image = cairo_image_surface_create_from_png(file.c_str());
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        std::fprintf(stderr, "cannot read %s\n", file.c_str());
+        std::exit(1);
+    }
+    return image;
+}
+
+// Draws an image at its panel size: pixel size ÷ scale factor, the factor being (constant ÷ frame size).
+void drawScaled(cairo_t* cr, cairo_surface_t* image, double x, double y, double devicePerPixel, double alpha,
+                double sourceY = 0.0, double sourceHeight = -1.0, bool invert = false) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, devicePerPixel, devicePerPixel);
+    const double w = cairo_image_surface_get_width(image);
+    const double h = sourceHeight > 0 ? sourceHeight : cairo_image_surface_get_height(image);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_clip(cr);
+    if (invert) {
+        // Inverted colours, alpha kept: paint white through the image's alpha, then subtract the image.
+        cairo_push_group(cr);
+        cairo_set_source_surface(cr, image, 0, -sourceY);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_mask_surface(cr, image, 0, -sourceY);
+        cairo_pop_group_to_source(cr);
+    } else {
+        cairo_set_source_surface(cr, image, 0, -sourceY);
+    }
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
+// A schematic of the panel in a theme's colours: the static painting as the editor does it (background,
+// strips, grooves, lines, labels, images at their scale factors) and simple stand-ins for the controls.
+// zoom multiplies the 752 × 464 reference size.
+void drawPanel(const fs::path& resources, const Theme& theme, const std::map<std::string, float>& values,
+               double zoom, const fs::path& file) {
+    const fs::path images = resources / "Docs+PNGs";
+    const int width = static_cast<int>(kPanelWidth * zoom);
+    const int height = static_cast<int>(kPanelHeight * zoom);
+    Canvas canvas(width, height);
+    cairo_t* cr = canvas.context();
+    const double sx = width / kPanelWidth;
+    const double sy = height / kPanelHeight;
+    auto X = [&](double x) { return x * sx; };
+    auto Y = [&](double y) { return y * sy; };
+    const Rgba background = theme.colour("mainBackgroundRGB");
+    const Rgba label = theme.colour("labelFontRGB");
+    const Rgba rim = theme.colour("knobRimRGB");
+
+    setColour(cr, background);
+    cairo_paint(cr);
+    const bool baseImage = theme.decoration == "bitmap1";
+    if (baseImage) {
+        cairo_surface_t* base = loadPng(images / "base_calvane.png");
+        drawScaled(cr, base, 0, 0, width / 1400.0, 1.0);
+        cairo_surface_destroy(base);
+    } else {
+        cairo_set_line_width(cr, 1.6 * sx);
+        for (double left : {0.0, 743.0}) {
+            setColour(cr, rgb(120, 86, 45, 246 / 255.0));
+            cairo_rectangle(cr, X(left), Y(46), X(9), Y(464 - 46));
+            cairo_fill(cr);
+            setColour(cr, rgb(141, 118, 77, 246 / 255.0));
+            line(cr, X(left), Y(46), X(left), Y(464));
+            setColour(cr, rgb(77, 54, 13, 246 / 255.0));
+            line(cr, X(left + 9), Y(46), X(left + 9), Y(464));
+        }
+    }
+
+    // Title strip texture from the background colour (odd rows only).
+    {
+        const int stripHeight = static_cast<int>(54 * sy);
+        cairo_surface_t* strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, stripHeight);
+        cairo_surface_flush(strip);
+        unsigned char* pixels = cairo_image_surface_get_data(strip);
+        const int stride = cairo_image_surface_get_stride(strip);
+        const int R = static_cast<int>(background.r * 255 + 0.5);
+        const int G = static_cast<int>(background.g * 255 + 0.5);
+        const int B = static_cast<int>(background.b * 255 + 0.5);
+        for (int y = 1; y < stripHeight; y += 2) {
+            for (int x = 0; x < width; ++x) {
+                const double A = (x == 0 ? y : y + 1) * 2 * kPi / stripHeight;
+                const double Bangle = x * 2 * kPi / width;
+                const int m = static_cast<int>(std::sin(A) * 32 * std::cos(Bangle) + 32);
+                const int n = static_cast<int>(std::cos(A) * 32 * std::sin(Bangle) + 32);
+                unsigned char* p = pixels + y * stride + x * 4;
+                p[2] = static_cast<unsigned char>(R < 33 ? 16 : R - 16);
+                p[1] = static_cast<unsigned char>(G - m >= m ? G - m : m);
+                p[0] = static_cast<unsigned char>(B - n >= n ? B - n : n);
+                p[3] = 255;
+            }
+        }
+        cairo_surface_mark_dirty(strip);
+        cairo_save(cr);
+        cairo_rectangle(cr, X(9.9), Y(417), X(752 - 19.8), Y(54));
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, strip, X(9.9), Y(417));
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(strip);
+    }
+    setColour(cr, label);
+    text(cr, "C a l v a n e", X(18.9), Y(444), 21.6 * sy, Align::left, true);
+    {
+        cairo_surface_t* logo = loadPng(images / "quillmark_logo.png");
+        const double scale = width / 3290.0;
+        drawScaled(cr, logo, width - X(26) - cairo_image_surface_get_width(logo) * scale,
+                   height - Y(10) - cairo_image_surface_get_height(logo) * scale, scale, 1.0);
+        cairo_surface_destroy(logo);
+    }
+
+    // Toolbar strip.
+    setColour(cr, rgb(45, 45, 45));
+    cairo_rectangle(cr, 0, 0, width, Y(32));
+    cairo_fill(cr);
+    setColour(cr, rgb(29, 29, 32));
+    cairo_rectangle(cr, 0, Y(32), width, Y(14));
+    cairo_fill(cr);
+    setColour(cr, rgb(12, 12, 12));
+    cairo_rectangle(cr, X(153.2), Y(5), X(524.6 - 153.2), Y(26));
+    cairo_fill(cr);
+    setColour(cr, rgb(192, 192, 192));
+    text(cr, "Basic Echoes", X(160), Y(18), 18 * sy, Align::left);
+    text(cr, "All-Round Echo", X(336), Y(18), 18 * sy, Align::left);
+    text(cr, "compare", X(65.5), Y(18), 14 * sy, Align::centre);
+    text(cr, "save", X(120.4), Y(18), 14 * sy, Align::centre);
+    text(cr, "?", X(8.4), Y(19), 12 * sy, Align::centre, true);
+    setColour(cr, rgb(203, 203, 203));
+    for (double bx : {18.8, 315.1, 510.6})
+        for (double by : {14.3, 18.3, 22.3}) {
+            cairo_rectangle(cr, X(bx), Y(by), X(10), Y(2));
+            cairo_fill(cr);
+        }
+    cairo_set_line_width(cr, 1.0 * sx);
+    cairo_rectangle(cr, X(639.3), Y(5), X(17), Y(24));
+    cairo_stroke(cr);
+    setColour(cr, rgb(255, 0, 0));
+    cairo_rectangle(cr, X(677.3), Y(11.5), X(5.3), Y(13));
+    cairo_fill(cr);
+    setColour(cr, rgb(0, 255, 0));
+    cairo_rectangle(cr, X(682.6), Y(11.5), X(5.2), Y(13));
+    cairo_fill(cr);
+    setColour(cr, rgb(0, 0, 255));
+    cairo_rectangle(cr, X(686.8), Y(11.5), X(5.3), Y(13));
+    cairo_fill(cr);
+    setColour(cr, rgb(192, 192, 192));
+    text(cr, "- +", X(728), Y(18), 14 * sy, Align::centre, true);
+
+    // Signal lines, grooves, connectors.
+    setColour(cr, rim);
+    cairo_set_line_width(cr, 5 * sx);
+    line(cr, X(199), Y(107), X(520), Y(107));
+    line(cr, X(199), Y(288), X(520), Y(288));
+    for (double left : {256.0, 330.0, 404.0})
+        for (double top : {53.0, 234.0}) {
+            roundedRect(cr, X(left), Y(top), X(64), Y(164), 16);
+            setColour(cr, {std::min(1.0, background.r + 5 / 255.0), std::min(1.0, background.g + 5 / 255.0),
+                           std::min(1.0, background.b + 5 / 255.0), 1.0});
+            cairo_fill_preserve(cr);
+            setColour(cr, rim);
+            cairo_set_line_width(cr, 2 * sx);
+            cairo_stroke(cr);
+        }
+    cairo_set_line_width(cr, 4 * sx);
+    line(cr, X(288), Y(81), X(288), Y(181));
+    line(cr, X(288), Y(262), X(288), Y(362));
+    line(cr, X(362), Y(107), X(362), Y(172));
+    line(cr, X(362), Y(288), X(362), Y(353));
+    line(cr, X(436), Y(288), X(436), Y(353));
+    line(cr, X(436), Y(107), X(436), Y(172));
+
+    // Icons at their scale, inverted on dark backgrounds.
+    {
+        const double lightness = (std::max({background.r, background.g, background.b}) +
+                                  std::min({background.r, background.g, background.b})) *
+                                 255.0 / 2.0;
+        const bool invert = lightness < 128.0;
+        const double scale = width / 4400.0;
+        cairo_surface_t* bends = loadPng(images / "bends.png");
+        cairo_surface_t* depths = loadPng(images / "depths.png");
+        cairo_surface_t* flat = loadPng(images / "flat.png");
+        cairo_surface_t* sharp = loadPng(images / "sharp.png");
+        for (double dy : {0.0, 181.0}) {
+            drawScaled(cr, bends, X(266 - 10), Y(59 + dy), scale, 0.986, 0, -1, invert);
+            drawScaled(cr, depths, X(266 - 10), Y(109 + dy), scale, 0.986, 0, -1, invert);
+            drawScaled(cr, flat, X(336 - 12), Y(81 + dy), scale, 0.986, 0, -1, invert);
+            drawScaled(cr, sharp, X(336 - 12 + 6 + 52), Y(81 + dy), scale, 0.986, 0, -1, invert);
+        }
+        for (cairo_surface_t* s : {bends, depths, flat, sharp})
+            cairo_surface_destroy(s);
+    }
+
+    setColour(cr, theme.colour("highlightLineRGB"));
+    cairo_set_line_width(cr, 1.6 * sx);
+    line(cr, X(128.2), Y(73), X(174.2), Y(73));
+    line(cr, X(128.2), Y(254), X(174.2), Y(254));
+
+    struct Label {
+        const char* text;
+        Rect r;
+    };
+    static const Label labels[] = {
+        {"input", {24, 52, 48, 68}},
+        {"mix", {82.2, 52, 106.2, 68}},
+        {"time", {165, 52, 233, 68}},
+        {"sync", {189.5, 203, 208.5, 219}},
+        {"rate", {336, 203, 388, 219}},
+        {"div", {266, 203.25, 310, 219.25}},
+        {"feedback", {486, 52, 554, 68}},
+        {"LP", {410, 60, 462, 76}},
+        {"HP", {410, 203, 462, 219}},
+        {"grain", {336, 60, 388, 76}},
+        {"phase", {510.5, 203, 529.5, 219}},
+        {"phase", {510.5, 384, 529.5, 400}},
+        {"level 1", {600, 52, 622, 68}},
+        {"pan 1", {593.5, 384, 628.5, 400}},
+        {"time", {165, 233, 233, 249}},
+        {"sync", {189.5, 384, 208.5, 400}},
+        {"rate", {336, 384, 388, 400}},
+        {"div", {266, 384.25, 310, 400.25}},
+        {"feedback", {486, 233, 554, 249}},
+        {"LP", {410, 241, 462, 257}},
+        {"HP", {410, 384, 462, 400}},
+        {"grain", {336, 241, 388, 257}},
+        {"level 2", {646.2, 52, 668.2, 68}},
+        {"dry", {688.2, 52, 710.2, 68}},
+        {"crossfeed 1><2", {288, 419.5, 439, 435.5}},
+        {"comp", {510.5, 417.8, 529.5, 433.8}},
+        {"ana drift", {189.5, 417.8, 208.5, 433.8}},
+        {"pan 2", {639.7, 384, 674.7, 400}},
+    };
+    setColour(cr, label);
+    for (const Label& l : labels)
+        text(cr, l.text, X((l.r.l + l.r.r) / 2), Y((l.r.t + l.r.b) / 2), 16 * sy, Align::centre);
+
+    setColour(cr, theme.colour("highlightLineRGB"));
+    cairo_set_line_width(cr, 1.0);
+    line(cr, X(123), Y(225), X(582), Y(225));
+    line(cr, X(123), Y(48), X(123), Y(417));
+    line(cr, X(582), Y(48), X(582), Y(417));
+
+    setColour(cr, theme.colour("tooltipFontRGB"));
+    const std::array<std::pair<const char*, std::array<double, 2>>, 10> marks{{{"-", {19, 144}},
+                                                                               {"0 dB", {43, 144}},
+                                                                               {"=", {77.2, 224}},
+                                                                               {"1", {77.2, 83}},
+                                                                               {"2", {77.2, 363.86}},
+                                                                               {"no fx", {25.2, 381.86}},
+                                                                               {"-", {595, 84}},
+                                                                               {"-", {641.2, 84}},
+                                                                               {"-", {683.2, 84}},
+                                                                               {"0 dB", {705.2, 84}}}};
+    for (const auto& [s, p] : marks)
+        text(cr, s, X(p[0]), Y(p[1]), 12 * sy, Align::left);
+    Rgba version = label;
+    version.a = 144 / 255.0;
+    setColour(cr, version);
+    text(cr, "v. 1.0.0", X(67.1), Y(397), 14 * sy, Align::centre, true);
+
+    // Control stand-ins.
+    const Rgba fill = theme.colour("controlBackgroundRGB");
+    const Rgba active = theme.colour("controlActiveRGB");
+    const Rgba inactive = theme.colour("controlInactiveRGB");
+    const Rgba indicator = theme.colour("knobIndicatorRGB");
+    for (const PanelControl& control : panelControls()) {
+        const float v = values.count(control.parameter) != 0 ? values.at(control.parameter) : 0.0f;
+        const Rect& r = control.rect;
+        if (control.kind == 'k' || control.kind == 'K') {
+            const double cx = X((r.l + r.r) / 2);
+            const double cy = Y((r.t + r.b) / 2);
+            const double radius = std::min(X(r.w()), Y(r.h())) * 0.40;
+            const double start = 0.75 * kPi;
+            const double sweep = 1.5 * kPi;
+            const double angle = start + sweep * v;
+            cairo_new_path(cr);
+            cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
+            setColour(cr, fill);
+            cairo_fill_preserve(cr);
+            setColour(cr, rim);
+            cairo_set_line_width(cr, 2 * sx);
+            cairo_stroke(cr);
+            setColour(cr, inactive);
+            cairo_set_line_width(cr, 1.2 * sx);
+            cairo_new_path(cr);
+            cairo_arc(cr, cx, cy, radius * 1.16, start, start + sweep);
+            cairo_stroke(cr);
+            setColour(cr, active);
+            cairo_set_line_width(cr, 2.6 * sx);
+            const double from = control.kind == 'K' ? start + sweep / 2 : start;
+            cairo_new_path(cr);
+            cairo_arc(cr, cx, cy, radius * 1.16, std::min(from, angle), std::max(from, angle));
+            cairo_stroke(cr);
+            setColour(cr, indicator);
+            cairo_set_line_width(cr, 2 * sx);
+            line(cr, cx + std::cos(angle) * radius * 0.3, cy + std::sin(angle) * radius * 0.3,
+                 cx + std::cos(angle) * radius * 0.95, cy + std::sin(angle) * radius * 0.95);
+        } else if (control.kind == 's' || control.kind == 'h') {
+            const bool vertical = control.kind == 's';
+            setColour(cr, theme.colour("sliderTrackBackRGB"));
+            const double track = 5 * sx;
+            if (vertical) {
+                const double cx = X((r.l + r.r) / 2);
+                cairo_rectangle(cr, cx - track / 2, Y(r.t + 4), track, Y(r.h() - 8));
+                cairo_fill(cr);
+                const double y = Y(r.b - 4) - v * Y(r.h() - 8);
+                setColour(cr, theme.colour("sliderTrackFrontRGB"));
+                cairo_rectangle(cr, cx - track / 2, y, track, Y(r.b - 4) - y);
+                cairo_fill(cr);
+                setColour(cr, active);
+                roundedRect(cr, X(r.l + 2), y - Y(4), X(r.w() - 4), Y(8), 2 * sx);
+                cairo_fill(cr);
+            } else {
+                const double cy = Y((r.t + r.b) / 2);
+                cairo_rectangle(cr, X(r.l + 4), cy - track / 2, X(r.w() - 8), track);
+                cairo_fill(cr);
+                const double x = X(r.l + 4) + v * X(r.w() - 8);
+                setColour(cr, active);
+                roundedRect(cr, x - X(4), Y(r.t + 2), X(8), Y(r.h() - 4), 2 * sx);
+                cairo_fill(cr);
+            }
+        } else {
+            const bool on = v >= 0.5f;
+            roundedRect(cr, X(r.l), Y(r.t), X(r.w()), Y(r.h()), 3 * sx);
+            setColour(cr, on && control.kind == 'o' ? active : fill);
+            cairo_fill_preserve(cr);
+            setColour(cr, theme.colour(control.kind == 'm' ? "highlightFrameRGB" : "plainFrameRGB"));
+            cairo_set_line_width(cr, 1 * sx);
+            cairo_stroke(cr);
+            if (control.kind == 'm') {
+                setColour(cr, theme.colour(on ? "activeValueFontRGB" : "inactiveValueFontRGB"));
+                text(cr, control.label, X((r.l + r.r) / 2), Y((r.t + r.b) / 2), 12 * sy, Align::centre);
+            }
+        }
+    }
+
+    // Meters, time fields, clear button and hint icon.
+    setColour(cr, theme.colour("graphBackgroundRGB"));
+    cairo_rectangle(cr, X(565), Y(75), X(19), Y(104));
+    cairo_rectangle(cr, X(565), Y(255), X(19), Y(104));
+    cairo_fill(cr);
+    setColour(cr, rgb(1, 1, 1, 98 / 255.0));
+    cairo_rectangle(cr, X(165), Y(146), X(68), Y(16));
+    cairo_rectangle(cr, X(165), Y(327), X(68), Y(16));
+    cairo_fill(cr);
+    setColour(cr, theme.colour("displayValueFontRGB"));
+    text(cr, "6/32", X(199), Y(154), 14 * sy, Align::centre);
+    text(cr, "8/32", X(199), Y(335), 14 * sy, Align::centre);
+    {
+        cairo_surface_t* clear = loadPng(images / "clearkick.png");
+        const double stateHeight = cairo_image_surface_get_height(clear) / 2.0;
+        drawScaled(cr, clear, X(126.2), Y(396), height / 2410.0, 1.0, 0, stateHeight);
+        cairo_surface_destroy(clear);
+        cairo_surface_t* hint = loadPng(images / "callMouse_128.png");
+        drawScaled(cr, hint, X(165.5), Y(181), width / 4400.0, 0.9);
+        cairo_surface_destroy(hint);
+    }
+    canvas.save(file);
+}
+
+// The hint picture as it opens over the panel (top-left at the icon's right edge, 0.23 × its top).
+void drawPanelWithHint(const fs::path& resources, const fs::path& panelFile, double zoom,
+                       const fs::path& file) {
+    cairo_surface_t* panel = loadPng(panelFile);
+    Canvas canvas(cairo_image_surface_get_width(panel), cairo_image_surface_get_height(panel));
+    cairo_t* cr = canvas.context();
+    cairo_set_source_surface(cr, panel, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_t* picture = loadPng(resources / "Docs+PNGs" / "divs_examples_128.png");
+    drawScaled(cr, picture, 180.5 * zoom, 0.23 * 181 * zoom, canvas.width() / 1600.0, 1.0);
+    cairo_surface_destroy(picture);
+    cairo_surface_destroy(panel);
+    canvas.save(file);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <resources folder> [--preview <folder>]\n", argv[0]);
+        return 2;
+    }
+    const fs::path resources = argv[1];
+    const fs::path out = resources / "Docs+PNGs";
+    fs::create_directories(out);
+    const Fonts fonts(resources / "Fonts" / "Dovev.ttf");
+    gFonts = &fonts;
+
+    drawLogo(out);
+    drawBaseImage(out);
+    drawIcons(out);
+    drawClearButton(out);
+    drawHintIcon(out);
+    drawHintPicture(out);
+    drawSignalFlow(out);
+
+    const auto values = readPresetValues(resources / "Presets" / "Basic Echoes" / "All-Round Echo.yaml");
+    std::vector<fs::path> themeFiles;
+    for (const auto& entry : fs::directory_iterator(resources / "Appearance"))
+        if (entry.path().extension() == ".yaml") themeFiles.push_back(entry.path());
+    std::sort(themeFiles.begin(), themeFiles.end());
+    for (const fs::path& themeFile : themeFiles) {
+        const Theme theme = readTheme(themeFile);
+        drawPanel(resources, theme, values, 1.0,
+                  out / ("manual_theme_" + themeFile.stem().string() + ".png"));
+    }
+
+    if (argc >= 4 && std::string(argv[2]) == "--preview") {
+        const fs::path preview = argv[3];
+        fs::create_directories(preview);
+        const Theme pure = readTheme(resources / "Appearance" / "pure.yaml");
+        for (double zoom : {0.89, 1.0, 1.22, 1.4, 1.7, 1.98}) {
+            char name[64];
+            std::snprintf(name, sizeof name, "panel_pure_zoom_%.2f.png", zoom);
+            drawPanel(resources, pure, values, zoom, preview / name);
+        }
+        drawPanelWithHint(resources, preview / "panel_pure_zoom_1.00.png", 1.0,
+                          preview / "panel_hint_open.png");
+    }
+    return 0;
+}
