@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Inline.h"
+
 // Second-order section in transposed direct form II, double precision throughout.
 // Fc is the cut-off as a fraction of the sample rate (0 < Fc < 0.5), peak gain in dB (used by the peak
 // and shelf types only). Designs may be redone while the section runs; the state is kept unless the type
@@ -20,7 +22,7 @@ public:
     void calcBiquad();
     void reset() { z1 = z2 = 0.0; }
 
-    double process(double x) {
+    CALVANE_INLINE double process(double x) {
         const double y = a0 * x + z1;
         z1 = a1 * x + z2 - b1 * y;
         z2 = a2 * x - b2 * y;

@@ -25,6 +25,8 @@ void Calvane::setSampleRate(double rateHz) {
     levelSmoother2.setup(kLevelSmoothingMs, rate);
     sampleRate = rateHz;
     sampleRateInt = static_cast<int>(rateHz);
+    line1.setSampleRate(rateHz);
+    line2.setSampleRate(rateHz);
 }
 
 void Calvane::clearMemories() {
@@ -51,12 +53,14 @@ void Calvane::setPitch1(float norm, double rateHz) {
     semitones1 = norm * 24.0f - 12.0f;
     // Anything closer to 0 than a thousandth of a semitone is no shift: the shifter is bypassed.
     pitchOn1 = semitones1 <= -0.001f || semitones1 >= 0.001f;
+    line1.setPitchOn(pitchOn1);
     shifter1.setInterval(semitones1, rateHz);
 }
 
 void Calvane::setPitch2(float norm, double rateHz) {
     semitones2 = norm * 24.0f - 12.0f;
     pitchOn2 = semitones2 <= -0.001f || semitones2 >= 0.001f;
+    line2.setPitchOn(pitchOn2);
     shifter2.setInterval(semitones2, rateHz);
 }
 

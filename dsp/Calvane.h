@@ -37,7 +37,11 @@ public:
     float getPitch2() const { return semitones2; }
     void setLevels(float level1, float level2);
     void setPans(float pan1, float pan2);
-    void setCrossFeed(float amount) { crossFeed = amount; }
+    void setCrossFeed(float amount) {
+        crossFeed = amount;
+        line1.setCrossFeed(amount);
+        line2.setCrossFeed(amount);
+    }
     void setTimeMod1(float norm, double rateHz);
     void setTimeMod2(float norm, double rateHz);
     void setTapeComp(float norm);
@@ -51,6 +55,8 @@ public:
     void setDelayTargets(double samples1, double samples2) {
         delayTarget1 = samples1;
         delayTarget2 = samples2;
+        line1.setDelayTarget(static_cast<float>(samples1));
+        line2.setDelayTarget(static_cast<float>(samples2));
     }
     void setTriplets(bool line1, bool line2) {
         triplets1 = line1;
@@ -67,40 +73,23 @@ public:
     }
 
     // [audio-thread] one sample of the conditioned mono input e.
-    Wet step(float e) {
+    CALVANE_INLINE Wet step(float e) {
         double offset = 0.0;
         if (driftAmount > 0.25f) offset = static_cast<double>(drift.tick()) * driftDepth * sampleRate;
         driftOffset = offset;
 
         currentInput = e;
-        EchoLine::Inputs in;
-        in.input = e;
-        in.driftOffset = offset;
-        in.sampleRate = sampleRate;
-        in.sampleRateInt = sampleRateInt;
-        in.crossFeed = crossFeed;
-
         if (lineOn1) {
-            in.other = lineOutput2; // line 2 of the previous sample
-            in.delayTarget = static_cast<float>(delayTarget1);
-            in.feed = feed1;
-            in.phaseSign = phaseSign1;
-            in.depth = depth1;
-            in.pitchOn = pitchOn1;
-            in.share = inputShare1;
-            lineOutput1 = line1.tick(in, lowPass1, highPass1, shifter1);
+            // line 2's output of the previous sample
+            lineOutput1 = line1.tick(e, lineOutput2, offset, feed1, phaseSign1, inputShare1, lowPass1,
+                                     highPass1, shifter1);
         } else {
             lineOutput1 = 0.0f;
         }
         if (lineOn2) {
-            in.other = lineOutput1; // line 1 of this sample
-            in.delayTarget = static_cast<float>(delayTarget2);
-            in.feed = feed2;
-            in.phaseSign = phaseSign2;
-            in.depth = depth2;
-            in.pitchOn = pitchOn2;
-            in.share = inputShare2;
-            lineOutput2 = line2.tick(in, lowPass2, highPass2, shifter2);
+            // line 1's output of this sample
+            lineOutput2 = line2.tick(e, lineOutput1, offset, feed2, phaseSign2, inputShare2, lowPass2,
+                                     highPass2, shifter2);
         } else {
             lineOutput2 = 0.0f;
         }

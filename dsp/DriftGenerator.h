@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Inline.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -19,7 +21,7 @@ public:
     }
 
     // [audio-thread] 0..1
-    float tick() {
+    CALVANE_INLINE float tick() {
         float p = phase + increment;
         p = p - std::trunc(p + 0.5f);
         if (!(p > kFlush || p < -kFlush)) p = 0.0f;

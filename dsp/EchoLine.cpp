@@ -1,9 +1,38 @@
 #include "EchoLine.h"
 
-void EchoLine::setDepth(float depth, float divisionsNorm) {
-    h = static_cast<float>(static_cast<double>(depth * 0.5f) * 0.95);
+void EchoLine::setSampleRate(double rateHz) {
+    sampleRate = rateHz;
+    sampleRateInt = static_cast<int>(rateHz);
+    compensation = pitchOn ? 0.196 * sampleRate : 0.0;
+}
+
+void EchoLine::setDepth(float newDepth, float divisionsNorm) {
+    depth = newDepth;
+    h = static_cast<float>(static_cast<double>(newDepth * 0.5f) * 0.95);
     oneMinusH = 1.0f - h;
     divisions = static_cast<int>(divisionsNorm * 5.0f + 0.5f) + 1;
     inverseDivisions = 1.0 / divisions;
     modulated = h != 0.0f || bendDepth != 0.0;
+    updateLoopFactor();
+}
+
+void EchoLine::setBendDepth(float samples) {
+    bendDepth = samples;
+    modulated = h != 0.0f || bendDepth != 0.0;
+}
+
+void EchoLine::setPitchOn(bool on) {
+    pitchOn = on;
+    compensation = pitchOn ? 0.196 * sampleRate : 0.0;
+    updateLoopFactor();
+}
+
+void EchoLine::setCrossFeed(float amount) {
+    crossFeed = amount;
+    updateLoopFactor();
+}
+
+void EchoLine::updateLoopFactor() {
+    const float boost = pitchOn ? 0.5f : 0.0f;
+    loopFactor = 0.5f * depth * depth + 0.98f + boost - 0.25f * crossFeed;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "DelayMemory.h"
+#include "Inline.h"
 #include "MultiButterworth.h"
 #include "OnsetDetector.h"
 #include "PitchShifter.h"
+#include "PreciseMath.h"
 
 #include <cmath>
 
@@ -19,56 +21,41 @@ public:
     static constexpr double kLongestDelay = 524287.0;
     static constexpr double kShortestDelay = 4.0;
 
-    // What the core hands the line every sample. Times in samples.
-    struct Inputs {
-        float input = 0.0f;       // echo input e of this sample
-        float other = 0.0f;       // the other line's output
-        float delayTarget = 4.0f; // samples
-        double driftOffset = 0.0; // samples
-        double sampleRate = 44100.0;
-        int sampleRateInt = 44100;
-        float feed = 0.0f;
-        float phaseSign = 1.0f; // +1 or -1
-        float depth = 0.0f;
-        bool pitchOn = false;
-        float share = 0.0f; // this line's part of the echo input
-        float crossFeed = 0.0f;
-    };
-
     EchoLine() = default;
     EchoLine(const EchoLine&) = delete;
     EchoLine& operator=(const EchoLine&) = delete;
 
+    // Settings, kept until changed. Rates in Hz, times in samples.
+    void setSampleRate(double rateHz);
+    // Delay target in samples, rounded to single precision as the line uses it.
+    void setDelayTarget(float samples) { delayTarget = samples; }
     // Modulation depth 0..1 and divisions 0..1 (1 to 6 cycles per delay period).
     void setDepth(float depth, float divisions);
     // Delay-time bend depth in samples.
-    void setBendDepth(float samples) {
-        bendDepth = samples;
-        modulated = h != 0.0f || bendDepth != 0.0;
-    }
+    void setBendDepth(float samples);
+    void setPitchOn(bool on);
+    void setCrossFeed(float amount);
     void clearMemory() { memory.clear(); }
 
-    // [audio-thread]
-    float tick(const Inputs& in, MultiButterworth& lowPass, MultiButterworth& highPass,
-               PitchShifter& shifter) {
-        restart = onset.process(in.input, in.sampleRateInt);
+    // [audio-thread] one sample: e is the echo input, other the other line's output, feed, the phase
+    // sign (±1) and this line's share of the input as the block loop reads them. Returns the output.
+    CALVANE_INLINE float tick(float e, float other, double driftOffset, float feed, float phaseSign,
+                              float share, MultiButterworth& lowPass, MultiButterworth& highPass,
+                              PitchShifter& shifter) {
+        restart = onset.process(e, sampleRateInt);
 
-        const float ownSign = in.crossFeed < 0.25f ? in.phaseSign : 1.0f;
-        // The shifter delays what it writes back by about 0.196 s; the read moves forward to make up.
-        const double compensation = in.pitchOn ? 0.196 * in.sampleRate : 0.0;
-        const float boost = in.pitchOn ? 0.5f : 0.0f;
+        const float ownSign = crossFeed < 0.25f ? phaseSign : 1.0f;
+        const float y = read(static_cast<double>(delayTarget) + driftOffset - compensation);
 
-        const float y = read(static_cast<double>(in.delayTarget) + in.driftOffset - compensation);
-
-        float g = in.feed * (0.5f * in.depth * in.depth + 0.98f + boost - 0.25f * in.crossFeed);
+        float g = feed * loopFactor;
         if (g < 0.0f) g = 0.0f;
         if (g > 1.0f) g = 1.0f;
 
-        float w = ownSign * g * y + in.share * in.input;
-        if (in.pitchOn) w = shifter.process(w);
+        float w = ownSign * g * y + share * e;
+        if (pitchOn) w = shifter.process(w);
         w = highPass.process(lowPass.process(w));
         w = saturate(w);
-        w = w + in.phaseSign * (in.crossFeed * in.other * -0.5f);
+        w = w + phaseSign * (crossFeed * other * -0.5f);
         // The cross-fed part is not saturated, so two lines feeding each other in silence would decay
         // towards subnormal numbers; 1e-30 is far below anything audible.
         if (w < 1e-30f && w > -1e-30f) w = 0.0f;
@@ -84,7 +71,7 @@ public:
         double x = w;
         if (x > 20.0) x = 20.0;
         if (x < -20.0) x = -20.0;
-        const double e = std::exp(-2.0 * x);
+        const double e = PreciseMath::exp(-2.0 * x);
         return static_cast<float>((1.0 - e) / (1.0 + e));
     }
 
@@ -97,8 +84,10 @@ public:
     const OnsetDetector& getOnsetDetector() const { return onset; }
 
 private:
+    void updateLoopFactor();
+
     // Reads at `target` samples back (double), gliding towards it; advances the modulation cycle.
-    float read(double target) {
+    CALVANE_INLINE float read(double target) {
         double ds =
             smoothedDelay + ((target > kShortestDelay ? target : kShortestDelay) - smoothedDelay) * 0.0001;
         if (ds > kLongestDelay)
@@ -143,6 +132,16 @@ private:
 
     DelayMemory<kMemorySize> memory;
     int writeIndex = 0;
+    float delayTarget = 4.0f;
+    double sampleRate = 44100.0;
+    int sampleRateInt = 44100;
+    // The shifter delays what it writes back by about 0.196 s; the read moves forward to make up.
+    double compensation = 0.0;
+    bool pitchOn = false;
+    float depth = 0.0f;
+    float crossFeed = 0.0f;
+    // Feedback gain per unit of feed: 0.5 depth² + 0.98, +0.5 with pitch on, -0.25 cross-feed.
+    float loopFactor = 0.98f;
     double smoothedDelay = 0.0;
     double modulationPhase = 0.0;
     float oneMinusH = 1.0f;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Inline.h"
+#include "PreciseMath.h"
+
 #include <cmath>
 
 // Peak-sensing compressor working in dB: the level above the threshold is followed by an attack/release
@@ -19,7 +22,7 @@ public:
     void initRuntime() { envelopeDb = 1e-25; }
 
     // [audio-thread] linear gain for this sample of x.
-    double gain(float x) {
+    CALVANE_INLINE double gain(float x) {
         const double level = std::fabs(static_cast<double>(x)) + 1e-25;
         double over = 0.0;
         // Below the threshold (with a margin far larger than the log's rounding) "over" is exactly 0,
@@ -36,7 +39,7 @@ public:
         if (env < 1e-17) env = 0.0;
         envelopeDb = env;
         if (env == 0.0) return 1.0;
-        return std::exp((ratio - 1.0) * env * 0.11512925464970228);
+        return PreciseMath::exp((ratio - 1.0) * env * 0.11512925464970228);
     }
 
     double getThresh() const { return thresholdDb; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Inline.h"
+
 #include "DelayMemory.h"
 
 // One stage of the pitch shifter: two playback taps sweeping through a short memory of the input, cross-
@@ -22,7 +24,7 @@ public:
     // Crossfade oscillator step in radians per sample.
     void setStep(float radiansPerSample) { k = radiansPerSample; }
 
-    float process(float x) {
+    CALVANE_INLINE float process(float x) {
         // Magic-circle oscillator: m follows cos, s follows -sin; amplitude stays 1 without renormalising.
         float mm = m + k * s;
         if (!(mm > kFlush || mm < -kFlush)) mm = 0.0f;
@@ -61,7 +63,7 @@ private:
     static constexpr float kFlush = 1.1754944e-29f;
 
     // 4-point Hermite read delaySamples back, towards older samples as the fraction grows.
-    float tapRead(float delaySamples) const {
+    CALVANE_INLINE float tapRead(float delaySamples) const {
         const int i = static_cast<int>(delaySamples);
         const float f = delaySamples - static_cast<float>(i);
         const int r = writeIndex - i;

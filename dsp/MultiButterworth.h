@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Inline.h"
+
 // Second-order Butterworth section in direct form I: double arithmetic over single-precision state.
 // Every design overwrites the five coefficients, so the section has the response of the last design made.
 // Frequencies and widths in Hz, relative to the section's own sample rate.
@@ -14,7 +16,7 @@ public:
     void setSampleRate(float rateHz);
     void reset() { x1 = x2 = y1 = y2 = 0.0f; }
 
-    float process(float x) {
+    CALVANE_INLINE float process(float x) {
         const double y = a0 * x + a1 * x1 + a2 * x2 - b1 * y1 - b2 * y2;
         x2 = x1;
         x1 = x;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Inline.h"
+
 #include "Biquad.h"
 
 // Reports the start of a phrase: the moment a low-passed level envelope of the echo input starts to
@@ -10,7 +12,7 @@ public:
 
     // [audio-thread] one sample; rateHz is the running integer sample rate, and a change of it redesigns
     // the envelope and its 40 Hz low-pass (the filter keeps its memory). True on an onset.
-    bool process(double x, int rateHz) {
+    CALVANE_INLINE bool process(double x, int rateHz) {
         if (rateHz != designRate) redesign(rateHz);
         double r = 4.0 * x;
         if (r < 0.0) r = -r;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Inline.h"
+
 #include "Biquad.h"
 #include "GrainShifter.h"
 
@@ -14,7 +16,7 @@ public:
     // Grain rate in Hz for stage A; stage B runs at 0.98 of it so the two stages' grains drift apart.
     void setRate(float rateHz, double sampleRateHz);
 
-    float process(float x) {
+    CALVANE_INLINE float process(float x) {
         const float shifted = stageB.process(stageA.process(x));
         return static_cast<float>(highPass.process(lowPass.process(shifted)));
     }

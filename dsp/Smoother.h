@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Inline.h"
+
 // One-pole smoother towards a moving target. Values closer to zero than 1.1754944e-29 are flushed, so a
 // smoother heading for 0 lands on exactly 0 instead of creeping through subnormal numbers.
 class Smoother {
@@ -11,7 +13,7 @@ public:
     void setCoefficient(float newCoefficient) { coefficient = newCoefficient; }
     void reset(float newValue = 0.0f) { value = newValue; }
 
-    float tick(float target) {
+    CALVANE_INLINE float tick(float target) {
         float v = value + (target - value) * coefficient;
         if (!(v > kFlush || v < -kFlush)) v = 0.0f;
         value = v;

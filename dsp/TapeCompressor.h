@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Inline.h"
+
 #include "EnvelopeCompressor.h"
 
 // The tape stage on the two line outputs: one unlinked compressor per line and a common make-up gain.
@@ -13,7 +15,7 @@ public:
     void initRuntime();
 
     // [audio-thread]
-    void process(float& a, float& b) {
+    CALVANE_INLINE void process(float& a, float& b) {
         a = static_cast<float>(a * first.gain(a) * makeUp);
         b = static_cast<float>(b * second.gain(b) * makeUp);
     }

@@ -13,13 +13,16 @@ using namespace dsptest;
 
 namespace {
 
-// A line with nearly transparent feedback filters (20 Hz .. 20 kHz at 48 kHz) and its own shifter.
+// A line with nearly transparent feedback filters (20 Hz .. 20 kHz at 48 kHz) and its own shifter;
+// the per-sample controls are plain members the tests set.
 struct LineRig {
     std::unique_ptr<EchoLine> line = std::make_unique<EchoLine>();
     std::unique_ptr<PitchShifter> shifter = std::make_unique<PitchShifter>();
     MultiButterworth lowPass;
     MultiButterworth highPass;
-    EchoLine::Inputs in;
+    float feed = 0.0f;
+    float phaseSign = 1.0f;
+    float share = 1.0f;
 
     explicit LineRig(double rate = 48000.0) {
         lowPass.setSampleRate(static_cast<float>(rate));
@@ -28,21 +31,16 @@ struct LineRig {
         highPass.setHighPass(20.0f);
         shifter->setRate(26.5f, rate);
         shifter->setInterval(0.0f, rate);
-        in.sampleRate = rate;
-        in.sampleRateInt = static_cast<int>(rate);
-        in.phaseSign = 1.0f;
-        in.share = 1.0f;
+        line->setSampleRate(rate);
     }
 
     float tick(float e, float other = 0.0f) {
-        in.input = e;
-        in.other = other;
-        return line->tick(in, lowPass, highPass, *shifter);
+        return line->tick(e, other, 0.0, feed, phaseSign, share, lowPass, highPass, *shifter);
     }
 
     // Runs silence until the read delay has settled on the target.
     void settle(float target, int samples = 300000) {
-        in.delayTarget = target;
+        line->setDelayTarget(target);
         for (int i = 0; i < samples; ++i)
             tick(0.0f);
     }
@@ -71,7 +69,7 @@ class ReadDelay : public ::testing::TestWithParam<DelayCase> {};
 TEST_P(ReadDelay, ImpulseReturnsAfterTheLimitedTarget) {
     const DelayCase c = GetParam();
     LineRig rig;
-    rig.in.feed = 0.0f;
+    rig.feed = 0.0f;
     rig.settle(c.target, c.target > 100000.0f ? 20000 : 200000);
     const auto out = rig.run(impulseAt(0, c.expected + 200));
     EXPECT_EQ(indexOfPeak(out, 0, out.size()), c.expected);
@@ -83,9 +81,9 @@ INSTANTIATE_TEST_SUITE_P(Limits, ReadDelay,
 
 TEST(EchoLine, GlideCoversAboutSixtyThreePercentInTenThousandSamplesAndNeverJumps) {
     LineRig rig;
-    rig.in.feed = 0.0f;
+    rig.feed = 0.0f;
     rig.settle(4800.0f); // 100 ms
-    rig.in.delayTarget = 48000.0f;
+    rig.line->setDelayTarget(48000.0f);
     const auto in = sine(1000.0, 48000.0, 10000, 0.1f);
     const auto out = rig.run(in);
     const double covered = (rig.line->getSmoothedDelay() - 4800.0) / (48000.0 - 4800.0);
@@ -114,15 +112,15 @@ double repeatRatio(LineRig& rig, int period, int repeats) {
 
 TEST(EchoLine, FullFeedbackWithoutPitchHasLoopGainPointNineEight) {
     LineRig rig;
-    rig.in.feed = 1.0f;
+    rig.feed = 1.0f;
     rig.settle(12000.0f);
     EXPECT_NEAR(repeatRatio(rig, 12000, 8), 0.98, 0.0005);
 }
 
 TEST(EchoLine, FullFeedbackWithPitchIsLimitedToUnity) {
     LineRig rig;
-    rig.in.feed = 1.0f;
-    rig.in.pitchOn = true;
+    rig.feed = 1.0f;
+    rig.line->setPitchOn(true);
     rig.shifter->setInterval(0.001f, 48000.0); // the smallest shift that engages it
     rig.settle(24000.0f);
     const auto burst = sine(1000.0, 48000.0, 2400, 0.001f);
@@ -138,9 +136,9 @@ TEST(EchoLine, FullFeedbackWithPitchIsLimitedToUnity) {
 TEST(EchoLine, PhaseFlipsOwnFeedbackOnlyBelowQuarterCrossFeed) {
     for (float crossFeed : {0.2f, 0.3f}) {
         LineRig rig;
-        rig.in.feed = 0.9f;
-        rig.in.phaseSign = -1.0f;
-        rig.in.crossFeed = crossFeed;
+        rig.feed = 0.9f;
+        rig.phaseSign = -1.0f;
+        rig.line->setCrossFeed(crossFeed);
         rig.settle(1000.0f);
         const auto out = rig.run(impulseAt(0, 2500, 0.01f));
         const float first = out[indexOfPeak(out, 500, 1500)];
@@ -156,10 +154,10 @@ TEST(EchoLine, CrossFedPartFollowsThePhaseSignAtAnyAmount) {
     for (float phaseSign : {1.0f, -1.0f}) {
         for (float crossFeed : {0.1f, 0.6f}) {
             LineRig rig;
-            rig.in.feed = 0.0f;
-            rig.in.share = 0.0f;
-            rig.in.phaseSign = phaseSign;
-            rig.in.crossFeed = crossFeed;
+            rig.feed = 0.0f;
+            rig.share = 0.0f;
+            rig.phaseSign = phaseSign;
+            rig.line->setCrossFeed(crossFeed);
             rig.settle(500.0f);
             std::vector<float> out;
             for (int i = 0; i < 700; ++i)
@@ -174,8 +172,7 @@ TEST(EchoLine, CrossFedPartFollowsThePhaseSignAtAnyAmount) {
 TEST(EchoLine, FullDepthGainSwingsFromPointZeroFiveToOneWithNCyclesPerPeriod) {
     for (int n = 1; n <= 6; ++n) {
         LineRig rig;
-        rig.in.feed = 0.0f;
-        rig.in.depth = 1.0f;
+        rig.feed = 0.0f;
         rig.line->setDepth(1.0f, static_cast<float>(n - 1) / 5.0f);
         rig.settle(6000.0f, 200000);
         float lo = 2.0f, hi = -1.0f;
@@ -198,8 +195,7 @@ TEST(EchoLine, FullDepthGainSwingsFromPointZeroFiveToOneWithNCyclesPerPeriod) {
 
 TEST(EchoLine, FirstRiseAfterSilenceRestartsTheCycleAtItsMinimum) {
     LineRig rig;
-    rig.in.feed = 0.0f;
-    rig.in.depth = 1.0f;
+    rig.feed = 0.0f;
     rig.line->setDepth(1.0f, 0.0f);
     rig.settle(20000.0f, 100000);
     // Park the cycle away from its start, then let the input rise.
@@ -219,7 +215,7 @@ TEST(EchoLine, FirstRiseAfterSilenceRestartsTheCycleAtItsMinimum) {
 
 TEST(EchoLine, WrapOfTheMemoryIsSeamless) {
     LineRig rig;
-    rig.in.feed = 0.0f;
+    rig.feed = 0.0f;
     rig.settle(1000.0f, 524288 - 3000);
     const auto in = sine(500.0, 48000.0, 6000, 0.1f);
     const auto out = rig.run(in);
