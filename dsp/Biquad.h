@@ -2,6 +2,8 @@
 
 #include "Inline.h"
 
+#include <cmath>
+
 // Second-order section in transposed direct form II, double precision throughout.
 // Fc is the cut-off as a fraction of the sample rate (0 < Fc < 0.5), peak gain in dB (used by the peak
 // and shelf types only). Designs may be redone while the section runs; the state is kept unless the type
@@ -28,8 +30,8 @@ public:
         z2 = a2 * x - b2 * y;
         // With silent input the state decays geometrically; below 1e-30 (600 dB down) it is let go, so
         // it never enters the subnormal range and cannot sit in a rounding limit cycle there.
-        if (z1 < kFlush && z1 > -kFlush) z1 = 0.0;
-        if (z2 < kFlush && z2 > -kFlush) z2 = 0.0;
+        if (std::fabs(z1) < kFlush) z1 = 0.0;
+        if (std::fabs(z2) < kFlush) z2 = 0.0;
         return y;
     }
 

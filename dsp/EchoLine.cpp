@@ -29,6 +29,7 @@ void EchoLine::setPitchOn(bool on) {
 
 void EchoLine::setCrossFeed(float amount) {
     crossFeed = amount;
+    phaseFlipsOwnFeedback = amount < 0.25f;
     updateLoopFactor();
 }
 

@@ -44,7 +44,7 @@ public:
                               PitchShifter& shifter) {
         restart = onset.process(e, sampleRateInt);
 
-        const float ownSign = crossFeed < 0.25f ? phaseSign : 1.0f;
+        const float ownSign = phaseFlipsOwnFeedback ? phaseSign : 1.0f;
         const float y = read(static_cast<double>(delayTarget) + driftOffset - compensation);
 
         float g = feed * loopFactor;
@@ -140,6 +140,8 @@ private:
     bool pitchOn = false;
     float depth = 0.0f;
     float crossFeed = 0.0f;
+    // From a quarter of cross-feed on, the phase switch flips only the cross-fed part.
+    bool phaseFlipsOwnFeedback = true;
     // Feedback gain per unit of feed: 0.5 depth² + 0.98, +0.5 with pitch on, -0.25 cross-feed.
     float loopFactor = 0.98f;
     double smoothedDelay = 0.0;

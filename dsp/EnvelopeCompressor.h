@@ -24,6 +24,8 @@ public:
     // [audio-thread] linear gain for this sample of x.
     CALVANE_INLINE double gain(float x) {
         const double level = std::fabs(static_cast<double>(x)) + 1e-25;
+        // At rest and below the threshold the envelope stays exactly 0 and the gain exactly 1.
+        if (envelopeDb == 0.0 && level < quietLevel) return 1.0;
         double over = 0.0;
         // Below the threshold (with a margin far larger than the log's rounding) "over" is exactly 0,
         // so the log is only taken near and above the threshold.

@@ -2,6 +2,8 @@
 
 #include "Inline.h"
 
+#include <cmath>
+
 // Second-order Butterworth section in direct form I: double arithmetic over single-precision state.
 // Every design overwrites the five coefficients, so the section has the response of the last design made.
 // Frequencies and widths in Hz, relative to the section's own sample rate.
@@ -23,7 +25,7 @@ public:
         y2 = y1;
         float out = static_cast<float>(y);
         // Below 1e-30 the recursion is let go, so a decaying tail never reaches subnormal floats.
-        if (out < kFlush && out > -kFlush) out = 0.0f;
+        if (std::fabs(out) < kFlush) out = 0.0f;
         y1 = out;
         return out;
     }

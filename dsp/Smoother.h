@@ -2,6 +2,8 @@
 
 #include "Inline.h"
 
+#include <cmath>
+
 // One-pole smoother towards a moving target. Values closer to zero than 1.1754944e-29 are flushed, so a
 // smoother heading for 0 lands on exactly 0 instead of creeping through subnormal numbers.
 class Smoother {
@@ -15,7 +17,7 @@ public:
 
     CALVANE_INLINE float tick(float target) {
         float v = value + (target - value) * coefficient;
-        if (!(v > kFlush || v < -kFlush)) v = 0.0f;
+        if (!(std::fabs(v) > kFlush)) v = 0.0f;
         value = v;
         return v;
     }
