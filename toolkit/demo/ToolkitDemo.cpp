@@ -172,8 +172,10 @@ public:
                              CDataBrowser::kVerticalScrollbar | CDataBrowser::kDrawRowLines, 10.0);
         log->forget();
         browser->getVerticalScrollbar()->setScrollerColor(CColor(255, 102, 102, 144));
+        browser->setBackgroundColor(CColor(53, 53, 53));
         frame.addView(browser);
         logBrowser = browser;
+        addLine("values and choices appear here");
 
         clock = new CParamDisplay(CRect(240, 270, 350, 290));
         clock->setStyle(CParamDisplay::kNoFrame);
