@@ -20,7 +20,8 @@ void DspEngine::setSampleRate(float rate) {
     handleSampleRateChanged();
 }
 
-void DspEngine::processReplacing(float** inputs, float** outputs, int frames, double ppqPos, double hostTempo) {
+void DspEngine::processReplacing(float** inputs, float** outputs, int frames, double ppqPos,
+                                 double hostTempo) {
     timedBlock = true;
     tempo = hostTempo;
     ppqPosition = ppqPos;

@@ -310,17 +310,28 @@ void forEachFileInDir(const std::string& folder, DirTreeCallback& callback, cons
 namespace {
 // Collation from the user's environment; case folding from C.UTF-8 when the user's own character
 // classes are not Unicode-aware (a plain "C" environment), so non-ASCII letters still fold.
-locale_t comparisonLocale() {
-    static const locale_t locale = [] {
+// Owns the locale, so a host that unloads the module gets it back.
+struct ComparisonLocale {
+    ComparisonLocale() {
         locale_t collation = newlocale(LC_COLLATE_MASK, "", static_cast<locale_t>(0));
         if (collation == static_cast<locale_t>(0))
             collation = newlocale(LC_COLLATE_MASK, "C", static_cast<locale_t>(0));
         locale_t combined = newlocale(LC_CTYPE_MASK, "C.UTF-8", collation);
         if (combined == static_cast<locale_t>(0)) combined = newlocale(LC_CTYPE_MASK, "", collation);
         if (combined == static_cast<locale_t>(0)) combined = collation;
-        return combined;
-    }();
-    return locale;
+        locale = combined;
+    }
+    ~ComparisonLocale() {
+        if (locale != static_cast<locale_t>(0)) freelocale(locale);
+    }
+    ComparisonLocale(const ComparisonLocale&) = delete;
+    ComparisonLocale& operator=(const ComparisonLocale&) = delete;
+    locale_t locale = static_cast<locale_t>(0);
+};
+
+locale_t comparisonLocale() {
+    static const ComparisonLocale holder;
+    return holder.locale;
 }
 
 // Invalid sequences decode to U+FFFD one byte at a time, so any byte string compares.

@@ -1,0 +1,216 @@
+#include "PluginCore.h"
+
+#include "OldBankConverter.h"
+
+#include "DspEngine.h"
+#include "EditorCore.h"
+#include "LogLine.h"
+#include "Parameters.h"
+#include "PluginFactory.h"
+#include "Program.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+// Index: links · construction and wiring · routing · editor requests · state chunks
+
+void DspToPlugin::setProgram(unsigned long index) {
+    core.midiProgramChange(index);
+}
+
+void DspToPlugin::reloadCurrentProgram() {
+    core.reloadCurrentProgram();
+}
+
+void DspToEditor::postDisplayParameterInt(int id, int value) {
+    if (core.editorCore != nullptr) core.editorCore->setDisplayParameterInt(id, value);
+}
+
+PluginCore::PluginCore(const PluginProperties& properties, Parameters& parameters, DspEngine& engine,
+                       PluginFactory* factory)
+    : properties(&properties), parameters(&parameters),
+      parameterCount(static_cast<std::uint64_t>(properties.numParams)),
+      programFactory(parameters, properties.pluginKey, properties.version, messageLog),
+      presetManager(programFactory), dspToPlugin(*this), dspToEditor(*this), engine(&engine),
+      factory(factory) {
+    engine.connectToCore(&dspToPlugin, &dspToEditor);
+    engine.globalInit();
+    engine.initProcess();
+    presetManager.loadPresets();
+    presetManager.selectProgram(0, 0);
+}
+
+PluginCore::~PluginCore() = default;
+
+void PluginCore::connectVst2Plugin(HostPluginInterface* adapter) {
+    if (editorCore != nullptr && adapter != nullptr) adapter->connectEditor(*editorCore);
+    setActiveProgram(presetManager.getCurrentProgram(), ProgramSelect);
+    hostPlugin = adapter;
+}
+
+void PluginCore::shutdown() {
+    if (hostPlugin != nullptr) hostPlugin->detachEditor();
+    editorCore = nullptr;
+    PluginFactory::destroy(factory); // destroys this core: nothing may follow
+}
+
+void PluginCore::setActiveProgram(Program* program, ParamValueSource source) {
+    engine->handleNewProgram();
+    if (program != nullptr)
+        for (std::uint64_t i = 0; i < parameterCount; ++i)
+            notifyParameterChange(i, program->getParameterValue(i), source);
+    if (kRouting[source].tellEditorProgramChanged && editorCore != nullptr)
+        editorCore->programChanged(presetManager.getCurrentCategoryIndex(),
+                                   presetManager.getCurrentProgramIndex());
+}
+
+void PluginCore::notifyParameterChange(unsigned long index, float value, ParamValueSource source) {
+    if (index >= parameterCount) return;
+    const Routing& routing = kRouting[source];
+    if (routing.storeInProgram) {
+        if (Program* current = presetManager.getCurrentProgram()) current->changeParameterValue(index, value);
+    }
+    engine->setParameter(static_cast<int>(index), value);
+    if (routing.refreshEditor && editorCore != nullptr)
+        editorCore->refreshParameter(static_cast<int>(index), value);
+}
+
+// Host values are normalised by contract; anything else would end up in the program and the project.
+void PluginCore::setParameterFromHost(unsigned long index, float value) {
+    if (!std::isfinite(value)) return;
+    notifyParameterChange(index, std::clamp(value, 0.0f, 1.0f), HostAutomation);
+}
+
+// The plug-in announces a single program; the host's program number means nothing here.
+void PluginCore::setProgramFromHost(unsigned long) {}
+
+void PluginCore::selectFactoryProgramByIndex(unsigned long index) {
+    presetManager.selectFactoryProgramByIndex(index);
+    setActiveProgram(presetManager.getCurrentProgram(), ProgramSelect);
+}
+
+void PluginCore::midiProgramChange(unsigned long program) {
+    presetManager.selectProgram(presetManager.getCurrentCategoryIndex(), program);
+    setActiveProgram(presetManager.getCurrentProgram(), MidiProgramChange);
+}
+
+void PluginCore::reloadCurrentProgram() {
+    setActiveProgram(presetManager.getCurrentProgram(), ReloadProgram);
+}
+
+Program* PluginCore::getProgramForProjectSave() {
+    return presetManager.getCurrentProgram();
+}
+
+void PluginCore::programChanged() {
+    setActiveProgram(presetManager.getCurrentProgram(), EditorProgramChange);
+    if (hostPlugin != nullptr) hostPlugin->updateDisplay();
+}
+
+void PluginCore::paramValueSetChanged() {
+    Program* current = presetManager.getCurrentProgram();
+    if (current == nullptr) return;
+    for (std::uint64_t i = 0; i < parameterCount; ++i) {
+        const float value = current->getParameterValue(i);
+        engine->setParameter(static_cast<int>(i), value);
+        if (editorCore != nullptr) editorCore->refreshParameter(static_cast<int>(i), value);
+    }
+}
+
+void PluginCore::paramValueChanged(unsigned long index, float value) {
+    if (hostPlugin == nullptr || index >= static_cast<unsigned long>(properties->numParams)) return;
+    hostPlugin->setParameterAutomated(static_cast<int>(index), value);
+    notifyParameterChange(index, value, EditorEdit);
+}
+
+bool PluginCore::notifySizeChange(unsigned int width, unsigned int height) {
+    if (hostPlugin == nullptr) return false;
+    char capability[] = "sizeWindow";
+    if (hostPlugin->canHostDo(capability) == 0) return false;
+    return hostPlugin->sizeWindow(static_cast<int>(width), static_cast<int>(height));
+}
+
+void PluginCore::notifyBeginEdit(unsigned long index) {
+    if (hostPlugin != nullptr && index < static_cast<unsigned long>(properties->numParams))
+        hostPlugin->beginEdit(static_cast<int>(index));
+}
+
+void PluginCore::notifyEndEdit(unsigned long index) {
+    if (hostPlugin != nullptr && index < static_cast<unsigned long>(properties->numParams))
+        hostPlugin->endEdit(static_cast<int>(index));
+}
+
+void PluginCore::requestForFormattedParameterString(int index, char* text, unsigned long maxLen) {
+    if (text == nullptr || maxLen == 0) return;
+    text[0] = 0;
+    if (index < 0 || static_cast<std::uint64_t>(index) >= parameterCount) return;
+    engine->getParameterDisplay(index, text, maxLen);
+    text[maxLen - 1] = 0;
+    const unsigned long len = std::strlen(text);
+    if (!parameters->hasLabel(index) || len + 2 >= maxLen) return;
+    text[len] = ' ';
+    text[len + 1] = 0;
+    if (parameters->labelIsDynamic(index)) {
+        engine->getParameterLabel(index, text + len + 1, maxLen - len - 1);
+        text[maxLen - 1] = 0;
+        return;
+    }
+    const std::string& label = parameters->getLabel(index);
+    if (label.size() < maxLen - len - 2) std::memcpy(text + len + 1, label.c_str(), label.size() + 1);
+}
+
+float PluginCore::requestDefaultValue(int index) {
+    if (index < 0 || static_cast<std::uint64_t>(index) >= parameterCount) return 0.0f;
+    return parameters->getNormalisedDefaultValue(index);
+}
+
+std::int32_t PluginCore::getChunk(void** data, bool /*isPreset*/) {
+    *data = nullptr;
+    chunkText = programFactory.getYamlForProgram(getProgramForProjectSave(), true);
+    *data = chunkText.data();
+    return static_cast<std::int32_t>(chunkText.size());
+}
+
+std::int32_t PluginCore::setChunk(void* data, std::int32_t byteSize, bool /*isPreset*/) {
+    if (byteSize < 0 || (data == nullptr && byteSize > 0)) {
+        Platform::LogLine(messageLog) << "Host chunk has an invalid size (" << byteSize << " bytes)";
+        return 0;
+    }
+    if (byteSize > kMaxChunkBytes) {
+        Platform::LogLine(messageLog) << "Host chunk is too large to be a preset (" << byteSize << " bytes)";
+        return 0;
+    }
+    const std::string text =
+        byteSize > 0 ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(byteSize))
+                     : std::string();
+    return loadYamlChunk(text) != nullptr ? 1 : 0;
+}
+
+Program* PluginCore::loadYamlChunk(const std::string& text) {
+    if (text.compare(0, 3, "---") == 0) {
+        Program* program = presetManager.loadYamlChunk(text);
+        if (program != nullptr) {
+            setActiveProgram(program, HostChunk);
+            return program;
+        }
+        messageLog.addMessage("Failed to convert host YAML chunk to program");
+        return nullptr;
+    }
+    Platform::LogLine line(messageLog);
+    line << "Host chunk apparently does not contain a YAML header: ";
+    for (std::size_t i = 0; i < text.size() && i < 3; ++i) {
+        if (i > 0) line << ' ';
+        line << text[i];
+    }
+    return nullptr;
+}
+
+void PluginCore::requestPresetsFileConversion(const char* path, Platform::Logger& log) {
+    const OldBankConverter::Description description{
+        properties->oldProgramsPerBank, properties->oldParameterCount,
+        properties->bankHeaderBytesPerOldParameter, properties->programHeaderBytes};
+    OldBankConverter converter(presetManager, programFactory, parameterIdMap, description,
+                               [this](Program& program) { adjustConvertedProgram(&program); });
+    converter.requestPresetsFileConversion(path, log);
+}

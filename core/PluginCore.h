@@ -1,0 +1,133 @@
+#pragma once
+
+#include "DspToEditor.h"
+#include "DspToPlugin.h"
+#include "EditorToPluginCoreInterface.h"
+#include "HostPluginInterface.h"
+#include "Logger.h"
+#include "ParameterIdMap.h"
+#include "PluginProperties.h"
+#include "PresetManager.h"
+#include "ProgramFactory.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class DspEngine;
+class EditorCore;
+class Parameters;
+class PluginFactory;
+class Program;
+
+// The hub of one plug-in instance: owns the message log, program factory and preset manager, and routes
+// every parameter and program change between host, engine and editor according to where it came from.
+//
+// Index: routing table · construction and wiring · routing · editor requests · state chunks
+class PluginCore : public EditorToPluginCoreInterface {
+public:
+    enum ParamValueSource {
+        HostAutomation = 0,
+        ProgramSelect = 1,
+        HostChunk = 2,
+        EditorProgramChange = 3,
+        EditorEdit = 4,
+        MidiProgramChange = 5,
+        ReloadProgram = 6,
+    };
+
+    // Who hears about a change, by its source. The engine always receives the value.
+    struct Routing {
+        bool storeInProgram;
+        bool refreshEditor;
+        bool tellEditorProgramChanged;
+    };
+    static constexpr Routing kRouting[] = {
+        /* HostAutomation      */ {true, true, false},
+        /* ProgramSelect       */ {false, true, true},
+        /* HostChunk           */ {false, true, true},
+        /* EditorProgramChange */ {false, true, false},
+        /* EditorEdit          */ {true, false, false},
+        /* MidiProgramChange   */ {false, true, true},
+        /* ReloadProgram       */ {false, false, false},
+    };
+
+    // Host chunks beyond this are not preset documents of ours; refusing them keeps a corrupt project
+    // from making the instance parse megabytes on the host's main thread.
+    static constexpr std::int32_t kMaxChunkBytes = 1 << 20;
+
+    // Connects and initialises the engine, loads every preset and selects the first program; the values
+    // reach the engine only in connectVst2Plugin.
+    PluginCore(const PluginProperties& properties, Parameters& parameters, DspEngine& engine,
+               PluginFactory* factory);
+    ~PluginCore() override;
+    PluginCore(const PluginCore&) = delete;
+    PluginCore& operator=(const PluginCore&) = delete;
+
+    static PluginFactory* entry();
+
+    virtual EditorCore* getEditor() = 0;
+    // Hook for programs converted from an old bank, before they are saved.
+    virtual void adjustConvertedProgram(Program* /*program*/) {}
+
+    // [main-thread]
+    void connectVst2Plugin(HostPluginInterface* adapter);
+    void shutdown();
+
+    void setActiveProgram(Program* program, ParamValueSource source);
+    void notifyParameterChange(unsigned long index, float value, ParamValueSource source);
+    // [any-thread] as the host chooses; often the audio thread.
+    void setParameterFromHost(unsigned long index, float value);
+    void setProgramFromHost(unsigned long program);
+    void selectFactoryProgramByIndex(unsigned long index);
+    // [audio-thread] inside a block.
+    void midiProgramChange(unsigned long program);
+    void reloadCurrentProgram();
+    Program* getProgramForProjectSave();
+
+    // [main-thread] host state.
+    std::int32_t getChunk(void** data, bool isPreset);
+    std::int32_t setChunk(void* data, std::int32_t byteSize, bool isPreset);
+    Program* loadYamlChunk(const std::string& text);
+
+    // EditorToPluginCoreInterface
+    void programChanged() override;
+    void paramValueSetChanged() override;
+    void paramValueChanged(unsigned long index, float value) override;
+    bool notifySizeChange(unsigned int width, unsigned int height) override;
+    void notifyBeginEdit(unsigned long index) override;
+    void notifyEndEdit(unsigned long index) override;
+    void requestPresetsFileConversion(const char* path, Platform::Logger& log) override;
+    void requestForFormattedParameterString(int index, char* text, unsigned long maxLen) override;
+    float requestDefaultValue(int index) override;
+
+    // Access for the host adapters and the instance's own parts.
+    const PluginProperties& getProperties() const { return *properties; }
+    Parameters& getParameters() const { return *parameters; }
+    DspEngine& getEngine() const { return *engine; }
+    PresetManager& getPresetManager() { return presetManager; }
+    ProgramFactory& getProgramFactory() { return programFactory; }
+    Platform::Logger& getLogger() { return messageLog; }
+    ParameterIdMap& getParameterIdMap() { return parameterIdMap; }
+    EditorCore* getEditorCore() const { return editorCore; }
+    void setEditorCore(EditorCore* editor) { editorCore = editor; }
+    HostPluginInterface* getHostPlugin() const { return hostPlugin; }
+
+private:
+    friend class DspToEditor;
+
+    const PluginProperties* properties;
+    Parameters* parameters;
+    std::uint64_t parameterCount;
+    Platform::Logger messageLog;
+    ProgramFactory programFactory;
+    PresetManager presetManager;
+    std::string chunkText;
+    EditorCore* editorCore = nullptr;
+    ParameterIdMap parameterIdMap;
+    DspToPlugin dspToPlugin;
+    DspToEditor dspToEditor;
+    DspEngine* engine;
+    HostPluginInterface* hostPlugin = nullptr;
+    PluginFactory* factory;
+};

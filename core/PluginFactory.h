@@ -1,0 +1,21 @@
+#pragma once
+
+class DspEngine;
+class Parameters;
+class PluginCore;
+struct PluginProperties;
+
+// Owner of one instance's parts: properties, parameters, metering record, engine and the plug-in core.
+// One factory per instance; nothing is shared between instances.
+class PluginFactory {
+public:
+    virtual ~PluginFactory() = default;
+    virtual DspEngine& getDspEngine() = 0;
+    virtual Parameters& getParameters() = 0;
+    virtual const PluginProperties& getProperties() const = 0;
+    // Builds the core on the first call; later calls return the same one.
+    virtual PluginCore* getPluginInstance() = 0;
+
+    static PluginFactory* create();
+    static void destroy(PluginFactory* factory) { delete factory; }
+};

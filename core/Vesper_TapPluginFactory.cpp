@@ -1,0 +1,37 @@
+#include "Vesper_TapPluginFactory.h"
+
+#include "Vesper_TapPlugin.h"
+#include "VstAbi.h"
+
+const PluginProperties Vesper_TapPluginFactory::kProperties = {
+    /* numPrograms */ 1,
+    /* numParams */ 39,
+    /* numInputs */ 2,
+    /* numOutputs */ 2,
+    /* uniqueId */ vstFourCC('C', 'v', 'q', 't'),
+    /* pluginName */ "Calvane by Quillmark",
+    /* pluginKey */ "Calvane",
+    /* version */ "1.0.0",
+    /* shortCode */ "Cvq",
+    /* isSynth */ false,
+    /* oldProgramsPerBank */ 0,
+    /* oldParameterCount */ 0,
+    /* bankHeaderBytesPerOldParameter */ 0,
+    /* programHeaderBytes */ 0,
+};
+
+PluginFactory* PluginFactory::create() {
+    return new Vesper_TapPluginFactory();
+}
+
+Vesper_TapPluginFactory::Vesper_TapPluginFactory() : properties(kProperties), engine(meteringData) {}
+
+Vesper_TapPluginFactory::~Vesper_TapPluginFactory() {
+    delete instance;
+}
+
+PluginCore* Vesper_TapPluginFactory::getPluginInstance() {
+    if (instance == nullptr)
+        instance = new Vesper_TapPlugin(properties, parameters, meteringData, engine, this);
+    return instance;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "AudioEffectX.h"
+#include "HostPluginInterface.h"
+#include "PluginProperties.h"
+
+#include <memory>
+
+class DspEngine;
+class Parameters;
+class PluginCore;
+class PresetManager;
+class VstEditor;
+
+// One plug-in instance as a VST 2.4 effect: translates the host's opcodes into core, preset manager,
+// parameter set and engine calls, and the core's notifications into host callbacks. Owns nothing of
+// the instance; its destruction ends the instance (PluginCore::shutdown).
+class Vst2Plugin : public AudioEffectX, public HostPluginInterface {
+public:
+    Vst2Plugin(const PluginProperties& properties, PluginCore& core, DspEngine& engine,
+               PresetManager& presetManager);
+    ~Vst2Plugin() override;
+
+    // [main-thread] attaches the host callback; nothing reaches the host before this.
+    void connectHost(audioMasterCallback hostCallback) { audioMaster = hostCallback; }
+
+    // HostPluginInterface (the shared signatures also override AudioEffectX's)
+    void connectEditor(EditorCore& editor) override;
+    void detachEditor() override;
+    // Only tells the host; the core has already routed the value.
+    void setParameterAutomated(int index, float value) override;
+    bool beginEdit(int index) override { return AudioEffectX::beginEdit(index); }
+    bool endEdit(int index) override { return AudioEffectX::endEdit(index); }
+    bool updateDisplay() override { return AudioEffectX::updateDisplay(); }
+    int canHostDo(char* text) override { return AudioEffectX::canHostDo(text); }
+    bool sizeWindow(int width, int height) override { return AudioEffectX::sizeWindow(width, height); }
+
+    // AudioEffectX
+    void open() override {}
+    void suspend() override;
+    void resume() override;
+    void setSampleRate(float rate) override;
+    void setBlockSize(VstInt32 size) override;
+    void processReplacing(float** inputs, float** outputs, VstInt32 frames) override;
+    VstInt32 processEvents(VstEvents* events) override;
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    void setProgram(VstInt32 program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+    bool copyProgram(VstInt32 destination) override;
+    void getParameterName(VstInt32 index, char* text) override;
+    void getParameterLabel(VstInt32 index, char* label) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    VstInt32 getChunk(void** data, bool isPreset) override;
+    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
+    bool getEffectName(char* name) override;
+    bool getProductString(char* text) override;
+    bool getVendorString(char* text) override;
+    VstInt32 getVendorVersion() override { return 1; }
+    VstInt32 canDo(char* text) override;
+    VstInt32 getNumMidiInputChannels() override { return 1; }
+    VstInt32 getNumMidiOutputChannels() override { return 0; }
+    bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
+    VstInt32 startProcess() override { return 0; }
+    VstInt32 stopProcess() override { return 0; }
+
+    static constexpr const char* kVendor = "quillmark.com";
+
+private:
+    PluginProperties properties;
+    Parameters* parameters;
+    PluginCore* core;
+    DspEngine* engine;
+    PresetManager* presetManager;
+    std::unique_ptr<VstEditor> vstEditor;
+};
+
+// Applies the plug-in's identity to the effect record, in the order hosts have always seen it.
+void vstSetup(AudioEffectX* effect, const PluginProperties& properties);
