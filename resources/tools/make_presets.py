@@ -340,8 +340,8 @@ COLLECTION = [
         k(time_1=ms(2000), time_2=ms(1500), pan_1=0.2, pan_2=0.8, tape_comp=OFF,
           link_LPHPs=1.0, link_Feeds=1.0, link_levels=1.0))),
     (SPECIAL, "Runaway Feedback (Sustains)", p(
-        both(feed=1.0, lp=lp(2200), hp=hp(350), level=0.14, depth=0.3, div=div(1)),
-        k(time_1=sync32(6), time_2=sync32(8), pan_1=0.3, pan_2=0.7, tape_comp=GENTLE,
+        both(feed=1.0, lp=lp(2500), hp=hp(300), level=0.12, depth=0.5, div=div(1)),
+        k(time_1=sync32(6), time_2=sync32(8), pan_1=0.3, pan_2=0.7, crossfeed=1.0, tape_comp=GENTLE,
           link_LPHPs=1.0, link_Feeds=1.0, link_levels=1.0))),
     (SPECIAL, "Flutter Echo", p(
         both(sync=0.0, feed=0.8, lp=lp(7000), hp=hp(250), level=0.16),

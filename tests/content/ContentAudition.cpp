@@ -1,6 +1,6 @@
 // content_audition: renders the factory presets for listening and reading.
 //
-//   content_audition [--rate HZ] [--wav FOLDER] [--resources FOLDER] [NAME-FILTER]
+//   content_audition [--rate HZ] [--tail SECONDS] [--wav FOLDER] [--resources FOLDER] [NAME-FILTER]
 //
 // For every preset whose "category/name" contains the filter it prints the test-phrase figures (peak,
 // loudest echo after the phrase, when the tail fell below -60 dBFS) and the first repeats of a short
@@ -103,6 +103,7 @@ std::string repeats(const std::vector<float>& channel, double rate, int count) {
 
 int main(int argc, char** argv) {
     double rate = 44100.0;
+    PresetRenderer::Options options;
     std::string wavFolder;
     std::string filter;
     std::string resources = CALVANE_CONTENT_RESOURCES_DIR;
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
         const std::string argument = argv[i];
         if (argument == "--rate" && i + 1 < argc)
             rate = std::atof(argv[++i]);
+        else if (argument == "--tail" && i + 1 < argc)
+            options.tailLimitSeconds = std::atof(argv[++i]);
         else if (argument == "--wav" && i + 1 < argc)
             wavFolder = argv[++i];
         else if (argument == "--resources" && i + 1 < argc)
@@ -143,7 +146,7 @@ int main(int argc, char** argv) {
         if (fullName.find(filter) == std::string::npos) continue;
         StereoBuffer audio;
         const RenderFigures figures =
-            renderer.renderPhrase(program.values, {}, wavFolder.empty() ? nullptr : &audio);
+            renderer.renderPhrase(program.values, options, wavFolder.empty() ? nullptr : &audio);
         const StereoBuffer response = renderer.renderInput(program.values, burst(rate), 6.0);
         char tail[16];
         if (figures.tailEnded)

@@ -3,7 +3,7 @@
 // that stays below full scale and dies away (unless its name says it sustains).
 //
 // CALVANE_CONTENT_QUICK=1 renders at 44.1 kHz only and stops the tails after 12 s, for slow (sanitizer)
-// builds; the full run renders at 44.1 and 96 kHz with 30 s tails.
+// builds; the full run renders at 44.1 and 96 kHz with 30 s tails (a minute for sustaining presets).
 
 #include "FactoryCollection.h"
 #include "PresetRenderer.h"
@@ -101,8 +101,9 @@ TEST_P(FactoryPresetRender, EveryPresetIsAnEchoBelowFullScaleThatDiesAway) {
         SCOPED_TRACE(program.category + "/" + program.name);
         const bool sustains = meantToSustain(program.name);
         PresetRenderer::Options presetOptions = options;
-        // A sustaining preset is only rendered long enough to show that it stays finite and bounded.
-        if (sustains) presetOptions.tailLimitSeconds = std::min(options.tailLimitSeconds, 12.0);
+        // A sustaining preset may build up for a while before its saturation holds it; a minute shows
+        // where it settles.
+        if (sustains) presetOptions.tailLimitSeconds = quickRun() ? options.tailLimitSeconds : 60.0;
         const RenderFigures figures = renderer.renderPhrase(program.values, presetOptions);
 
         EXPECT_TRUE(figures.finite);
