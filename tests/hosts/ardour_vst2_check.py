@@ -231,9 +231,9 @@ def main():
             log(out, line)
     superclock = int(next(l for l in created.splitlines() if l.startswith("SUPERCLOCK")).split()[1])
 
-    # Input: a short click at 0.5 s, then silence for the echoes.
-    click_at = 0.5
-    frames = RATE * 2
+    # Input: a short click at 3 s, once the delay has glided to the tempo the export starts with.
+    click_at = 3.0
+    frames = RATE * 4
     left = [0.0] * frames
     for i in range(48):
         left[int(click_at * RATE) + i] = 0.5 * math.sin(math.pi * i / 48)
@@ -263,11 +263,16 @@ def main():
     if len(params1) != 39:
         log(out, "FAIL: expected 39 parameters")
         status = 1
-    if params1 != params2:
-        log(out, "FAIL: parameters differ after reload")
+    # The state is the preset document, which keeps six significant digits.
+    def values(lines):
+        return [float(line.split()[-1]) for line in lines]
+
+    drift = max((abs(a - b) for a, b in zip(values(params1), values(params2))), default=1.0)
+    if len(params1) != len(params2) or drift > 5e-7:
+        log(out, "FAIL: parameters differ after reload (largest difference %g)" % drift)
         status = 1
     else:
-        log(out, "parameters after reload: identical")
+        log(out, "parameters after reload: identical to six significant digits (largest difference %g)" % drift)
     for index, value in ECHO_PARAMS.items():
         reported = float(params1[index].split()[-1])
         if abs(reported - value) > 1e-6:
