@@ -94,3 +94,10 @@ std::filesystem::path referenceFolder() {
 }
 
 } // namespace toolkittest
+
+// Fontconfig keeps its parsed configuration and cairo's pattern for a system font lookup until the
+// process ends, without a way for a plug-in to release them (FcFini would pull the fonts from under the
+// host). LeakSanitizer reads these suppressions in sanitizer builds; other builds ignore the function.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
