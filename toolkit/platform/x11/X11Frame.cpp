@@ -215,7 +215,7 @@ std::unique_ptr<X11Frame> X11Frame::create(IPlatformFrameCallback& frame, void* 
                                     : static_cast<Window>(reinterpret_cast<std::uintptr_t>(parent));
 
     {
-        ErrorTrap trap(display);
+        ErrorTrap trap(display); // a parent id the host already destroyed must not end the process
         XSetWindowAttributes attributes{};
         attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                                 EnterWindowMask | LeaveWindowMask | KeyPressMask | StructureNotifyMask;
@@ -225,9 +225,8 @@ std::unique_ptr<X11Frame> X11Frame::create(IPlatformFrameCallback& frame, void* 
             XCreateWindow(display, parentWindow, 0, 0, static_cast<unsigned>(width),
                           static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
                           CWEventMask | CWBackPixmap | CWBorderPixel, &attributes);
-        if (trap.failed() || native->window == 0) {
-            if (native->window != 0) XDestroyWindow(display, native->window);
-            trap.failed();
+        if (trap.failed() && native->window != 0) {
+            XDestroyWindow(display, native->window);
             native->window = 0;
         }
     }
