@@ -1,0 +1,149 @@
+#include "RenderInstance.h"
+
+#include "DspEngine.h"
+#include "Parameters.h"
+#include "PluginCore.h"
+#include "PluginFactory.h"
+#include "PresetManager.h"
+#include "Program.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace {
+
+bool equalIgnoringCase(const std::string& left, const std::string& right) {
+    return left.size() == right.size() &&
+           std::equal(left.begin(), left.end(), right.begin(),
+                      [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+}
+
+} // namespace
+
+RenderInstance::RenderInstance() : factory(PluginCore::entry()), core(factory->getPluginInstance()) {
+    // Sends the start-up program to the engine, as at a host's instantiation.
+    core->connectVst2Plugin(&host);
+}
+
+RenderInstance::~RenderInstance() {
+    core->shutdown(); // destroys the factory and the whole instance
+}
+
+std::vector<std::string> RenderInstance::presetFullNames() const {
+    std::vector<std::string> names;
+    PresetManager& presets = core->getPresetManager();
+    for (const std::string& category : presets.getCategories())
+        for (const Program* program : presets.getProgramsInCategory(category.c_str()))
+            names.push_back(program->getFullName());
+    return names;
+}
+
+bool RenderInstance::selectPreset(const std::string& name, std::string& error) {
+    PresetManager& presets = core->getPresetManager();
+    const std::vector<std::string> categories = presets.getCategories();
+    struct Match {
+        std::size_t category;
+        std::size_t program;
+        std::string fullName;
+    };
+    std::vector<Match> byName;
+    for (std::size_t c = 0; c < categories.size(); ++c) {
+        const std::vector<Program*> programs = presets.getProgramsInCategory(categories[c].c_str());
+        for (std::size_t p = 0; p < programs.size(); ++p) {
+            if (programs[p]->getFullName() == name) {
+                presets.selectProgram(c, p);
+                core->setActiveProgram(presets.getCurrentProgram(), PluginCore::ProgramSelect);
+                return true;
+            }
+            if (programs[p]->getName() == name) byName.push_back({c, p, programs[p]->getFullName()});
+        }
+    }
+    if (byName.size() == 1) {
+        presets.selectProgram(byName[0].category, byName[0].program);
+        core->setActiveProgram(presets.getCurrentProgram(), PluginCore::ProgramSelect);
+        return true;
+    }
+    if (byName.empty()) {
+        error = "unknown preset '" + name + "' (see --list-presets)";
+    } else {
+        error = "more than one preset is named '" + name + "':";
+        for (const Match& match : byName)
+            error += " '" + match.fullName + "'";
+        error += "; give the full name";
+    }
+    return false;
+}
+
+bool RenderInstance::loadPresetFile(const std::string& path, std::string& error) {
+    std::error_code status;
+    if (!std::filesystem::exists(path, status)) {
+        error = "no such file";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(path, status)) {
+        error = "not a regular file";
+        return false;
+    }
+    std::unique_ptr<Program> program = core->getProgramFactory().loadYamlPreset(path);
+    if (program == nullptr) {
+        error = "not a Calvane preset document";
+        return false;
+    }
+    PresetManager& presets = core->getPresetManager();
+    presets.addProgram(std::move(program), true);
+    core->setActiveProgram(presets.getCurrentProgram(), PluginCore::ProgramSelect);
+    return true;
+}
+
+std::optional<std::size_t> RenderInstance::findParameter(const std::string& name) const {
+    return core->getProgramFactory().findParameterIndex(name);
+}
+
+std::optional<std::string> RenderInstance::similarParameterName(const std::string& name) const {
+    const Parameters& parameters = core->getParameters();
+    for (std::size_t i = 0; i < parameters.getCount(); ++i)
+        if (equalIgnoringCase(parameters.getFullName(i), name)) return parameters.getFullName(i);
+    return std::nullopt;
+}
+
+void RenderInstance::setParameter(std::size_t index, float value) {
+    core->setParameterFromHost(index, value);
+}
+
+std::vector<RenderInstance::ParameterRow> RenderInstance::parameterRows() {
+    const Parameters& parameters = core->getParameters();
+    const Program* current = core->getPresetManager().getCurrentProgram();
+    std::vector<ParameterRow> rows;
+    for (std::size_t i = 0; i < parameters.getCount(); ++i) {
+        char text[64] = {};
+        core->requestForFormattedParameterString(static_cast<int>(i), text, sizeof text);
+        rows.push_back(
+            {i, parameters.getFullName(i), parameters.getNormalisedDefaultValue(i),
+             current != nullptr ? current->getParameterValue(i) : parameters.getNormalisedDefaultValue(i),
+             text});
+    }
+    return rows;
+}
+
+std::vector<std::string> RenderInstance::takeMessages() {
+    const std::vector<std::string>& all = core->getLogger().getMessages();
+    std::vector<std::string> fresh(
+        all.begin() + static_cast<std::ptrdiff_t>(std::min(messagesTaken, all.size())), all.end());
+    messagesTaken = all.size();
+    return fresh;
+}
+
+void RenderInstance::start(double sampleRate) {
+    DspEngine& engine = core->getEngine();
+    // A changed rate makes the engine reload the current program, edits included.
+    engine.setSampleRate(static_cast<float>(sampleRate));
+    engine.resume();
+}
+
+void RenderInstance::process(float** inputs, float** outputs, int frames, double ppqPosition,
+                             double tempoBpm) {
+    core->getEngine().processReplacing(inputs, outputs, frames, ppqPosition, tempoBpm);
+}

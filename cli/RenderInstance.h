@@ -1,0 +1,62 @@
+#pragma once
+
+#include "RenderHost.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+class PluginCore;
+class PluginFactory;
+
+// One complete plug-in instance, built and wired exactly as a host gets it (PluginCore::entry, then the
+// core connected to its host), with this program as the host. Presets are chosen and parameters set
+// through the core, so the routing is the plug-in's own; audio goes to the engine's timed block path.
+//
+// Platform::setResourceDirectory must have been called before construction: the presets load here.
+class RenderInstance {
+public:
+    struct ParameterRow {
+        std::size_t index;
+        std::string name;
+        float defaultValue;
+        float value;
+        // Value and unit, as a host shows them.
+        std::string text;
+    };
+
+    RenderInstance();
+    ~RenderInstance();
+    RenderInstance(const RenderInstance&) = delete;
+    RenderInstance& operator=(const RenderInstance&) = delete;
+
+    // "Category: Name" of every program, in menu order.
+    std::vector<std::string> presetFullNames() const;
+    // A full name, or a bare name that only one program has. The program becomes current and the engine
+    // receives it. false with the reason in error.
+    bool selectPreset(const std::string& name, std::string& error);
+    // A preset document; the reader's reasons for refusing it are in the message log.
+    bool loadPresetFile(const std::string& path, std::string& error);
+
+    std::optional<std::size_t> findParameter(const std::string& name) const;
+    // For a message about an unknown name: a parameter whose name differs only in letter case.
+    std::optional<std::string> similarParameterName(const std::string& name) const;
+    // A normalised value, routed as host automation: into the current program and the engine.
+    void setParameter(std::size_t index, float value);
+    std::vector<ParameterRow> parameterRows();
+
+    // Messages the core's log received since the last call.
+    std::vector<std::string> takeMessages();
+
+    // Prepares the engine for audio at this rate, as a host does before processing starts.
+    void start(double sampleRate);
+    // [audio-thread] One block with host time information.
+    void process(float** inputs, float** outputs, int frames, double ppqPosition, double tempoBpm);
+
+private:
+    RenderHost host;
+    PluginFactory* factory = nullptr;
+    PluginCore* core = nullptr;
+    std::size_t messagesTaken = 0;
+};

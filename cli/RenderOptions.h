@@ -1,0 +1,45 @@
+#pragma once
+
+#include "AudioFileFormat.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// One parameter value from "--set NAME=VALUE": the name as typed (resolved against the parameter set
+// later, by the instance) and the normalised value, already checked to lie in 0..1.
+struct ParameterSetting {
+    std::string name;
+    float value = 0.0f;
+};
+
+// Everything the command line asks for, checked for form and range but not yet against files, presets
+// or the parameter set.
+struct RenderOptions {
+    static constexpr double kDefaultTempoBpm = 120.0;
+    static constexpr double kMinimumTempoBpm = 1.0;
+    static constexpr double kMaximumTempoBpm = 999.0;
+    static constexpr double kMaximumTailSeconds = 3600.0;
+    // Long enough for the delay glide (a 10000-sample time constant) to settle to well under a sample,
+    // at every sample rate from 44.1 kHz up, and for the 43 ms level smoothers many times over.
+    static constexpr double kDefaultPreRollSeconds = 5.0;
+    static constexpr double kMaximumPreRollSeconds = 60.0;
+    static constexpr int kDefaultBlockFrames = 256;
+    static constexpr int kMaximumBlockFrames = 65536;
+
+    std::string inputPath;
+    std::string outputPath;
+    // At most one of the two; neither means the plug-in's start-up program.
+    std::optional<std::string> presetName;
+    std::optional<std::string> presetFile;
+    // Applied in command-line order, after the preset.
+    std::vector<ParameterSetting> settings;
+    double tempoBpm = kDefaultTempoBpm;
+    double tailSeconds = 0.0;
+    double preRollSeconds = kDefaultPreRollSeconds;
+    int blockFrames = kDefaultBlockFrames;
+    // Resolved from --format or the output's extension, and --encoding.
+    AudioFileFormat outputFormat;
+    std::optional<std::string> resourceFolder;
+    bool progress = true;
+};
