@@ -1,0 +1,247 @@
+#include "Lv2TurtleWriter.h"
+
+#include "Lv2PortLayout.h"
+#include "Parameters.h"
+
+#include <charconv>
+#include <cstdio>
+#include <set>
+#include <sstream>
+
+// Index: helpers · manifest · plug-in · presets · checks
+
+using namespace Lv2PortLayout;
+
+namespace {
+
+const char* const kPrefixes = "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
+                              "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+                              "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
+                              "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                              "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
+                              "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
+                              "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                              "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+                              "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                              "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+                              "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
+                              "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+
+const char* const kHeaderComment =
+    "# Generated at build time from the parameter model and the factory presets.\n";
+
+// Lower-case letters and digits, every other run one "-": "Basic Echoes" → "basic-echoes".
+std::string slug(const std::string& text) {
+    std::string out;
+    bool dash = false;
+    for (unsigned char c : text) {
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alnum) {
+            dash = !out.empty();
+            continue;
+        }
+        if (dash) out += '-';
+        dash = false;
+        out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return out.empty() ? "preset" : out;
+}
+
+std::string uri(const std::string& text) {
+    return "<" + text + ">";
+}
+
+// "1.2.3" → {2, 3}; missing parts are 0.
+std::pair<int, int> minorAndMicro(const char* version) {
+    int major = 0, minor = 0, micro = 0;
+    if (version != nullptr) std::sscanf(version, "%d.%d.%d", &major, &minor, &micro);
+    return {minor, micro};
+}
+
+std::string fullName(const Lv2TurtleWriter::Preset& preset) {
+    return preset.category + ": " + preset.name;
+}
+
+} // namespace
+
+Lv2TurtleWriter::Lv2TurtleWriter(const PluginProperties& properties, const Parameters& parameters)
+    : properties(properties), parameters(parameters) {}
+
+std::string Lv2TurtleWriter::presetUri(const Preset& preset) {
+    return std::string(kPresetUriBase) + slug(preset.category) + "/" + slug(preset.name);
+}
+
+std::string Lv2TurtleWriter::bankUri(const std::string& category) {
+    return std::string(kBankUriBase) + slug(category);
+}
+
+std::string Lv2TurtleWriter::number(float value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof(text), value);
+    std::string out(text, result.ptr);
+    if (out.find_first_of(".e") == std::string::npos) out += ".0";
+    return out;
+}
+
+std::string Lv2TurtleWriter::literal(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string Lv2TurtleWriter::manifest(const std::vector<Preset>& presets) const {
+    std::ostringstream out;
+    out << kHeaderComment << kPrefixes;
+    out << uri(kPluginUri) << "\n    a lv2:Plugin ;\n    lv2:binary <" << kBinaryName
+        << "> ;\n    rdfs:seeAlso <Calvane.ttl> .\n";
+    for (const Preset& preset : presets)
+        out << "\n"
+            << uri(presetUri(preset)) << "\n    a pset:Preset ;\n    lv2:appliesTo " << uri(kPluginUri)
+            << " ;\n    rdfs:seeAlso <presets.ttl> .\n";
+    return out.str();
+}
+
+std::string Lv2TurtleWriter::plugin() const {
+    const std::string self = kPluginUri;
+    const auto [minor, micro] = minorAndMicro(properties.version);
+    std::ostringstream out;
+    out << kHeaderComment << kPrefixes;
+    out << uri(self + "#in") << "\n    a pg:InputGroup , pg:StereoGroup ;\n    lv2:symbol \"in\" ;\n"
+        << "    rdfs:label \"Input\" .\n\n";
+    out << uri(self + "#out") << "\n    a pg:OutputGroup , pg:StereoGroup ;\n    lv2:symbol \"out\" ;\n"
+        << "    rdfs:label \"Output\" ;\n    pg:source " << uri(self + "#in") << " .\n\n";
+
+    // The maintainer belongs to the project (doap:maintainer's domain), which hosts read it from.
+    out << uri(self + "#project") << "\n    a doap:Project ;\n    doap:name \"" << properties.pluginKey
+        << "\" ;\n    doap:maintainer [\n        foaf:name \"Quillmark\" ;\n"
+        << "        foaf:homepage <https://quillmark.com>\n    ] .\n\n";
+
+    out << uri(self) << "\n    a lv2:Plugin , lv2:DelayPlugin ;\n"
+        << "    doap:name " << literal(properties.pluginName) << " ;\n"
+        << "    lv2:project " << uri(self + "#project") << " ;\n"
+        << "    lv2:minorVersion " << minor << " ;\n    lv2:microVersion " << micro << " ;\n"
+        << "    lv2:requiredFeature urid:map ;\n    lv2:optionalFeature lv2:hardRTCapable ;\n"
+        << "    lv2:extensionData state:interface ;\n"
+        << "    pg:mainInput " << uri(self + "#in") << " ;\n    pg:mainOutput " << uri(self + "#out")
+        << " ;\n"
+        << "    lv2:port ";
+
+    for (std::uint32_t i = 0; i < kControlCount; ++i) {
+        const float defaultValue = presentedValue(i, parameters.getNormalisedDefaultValue(i));
+        out << "[\n        a lv2:InputPort , lv2:ControlPort ;\n        lv2:index " << i << " ;\n"
+            << "        lv2:symbol " << literal(symbolFromName(parameters.getFullName(i))) << " ;\n"
+            << "        lv2:name " << literal(parameters.getFullName(i)) << " ;\n"
+            << "        lv2:default " << number(defaultValue) << " ;\n"
+            << "        lv2:minimum 0.0 ;\n        lv2:maximum 1.0";
+        switch (kindOf(i)) {
+        case Kind::Switch:
+            out << " ;\n        lv2:portProperty lv2:toggled";
+            break;
+        case Kind::ThreeWay: {
+            out << " ;\n        lv2:portProperty lv2:enumeration ;\n        lv2:scalePoint ";
+            const auto& points = scalePointsOf(i);
+            for (std::size_t p = 0; p < points.size(); ++p)
+                out << (p > 0 ? " , " : "") << "[\n            rdfs:label " << literal(points[p].label)
+                    << " ;\n            rdf:value " << number(points[p].value) << "\n        ]";
+            break;
+        }
+        case Kind::Continuous:
+            break;
+        }
+        // The port carries the normalised value, so no LV2 unit applies; the unit the plug-in shows
+        // with the value is named instead.
+        if (parameters.hasLabel(i) && !parameters.labelIsDynamic(i))
+            out << " ;\n        rdfs:comment "
+                << literal("Normalised 0 to 1; the plug-in shows this value in " + parameters.getLabel(i) +
+                           ".");
+        out << "\n    ] , ";
+    }
+
+    struct AudioPort {
+        std::uint32_t index;
+        const char* direction;
+        const char* symbol;
+        const char* name;
+        const char* group;
+        const char* side;
+    };
+    const AudioPort audio[] = {
+        {kInputLeft, "lv2:InputPort", "in_l", "Input L", "#in", "pg:left"},
+        {kInputRight, "lv2:InputPort", "in_r", "Input R", "#in", "pg:right"},
+        {kOutputLeft, "lv2:OutputPort", "out_l", "Output L", "#out", "pg:left"},
+        {kOutputRight, "lv2:OutputPort", "out_r", "Output R", "#out", "pg:right"},
+    };
+    for (const AudioPort& port : audio)
+        out << "[\n        a " << port.direction << " , lv2:AudioPort ;\n        lv2:index " << port.index
+            << " ;\n        lv2:symbol \"" << port.symbol << "\" ;\n        lv2:name \"" << port.name
+            << "\" ;\n        pg:group " << uri(self + port.group) << " ;\n        lv2:designation "
+            << port.side << "\n    ] , ";
+    out << "[\n        a lv2:InputPort , atom:AtomPort ;\n        lv2:index " << kEvents << " ;\n"
+        << "        lv2:symbol \"events\" ;\n        lv2:name \"Events\" ;\n"
+        << "        atom:bufferType atom:Sequence ;\n        atom:supports midi:MidiEvent , time:Position ;\n"
+        << "        lv2:designation lv2:control ;\n"
+        << "        rdfs:comment \"MIDI program change; host tempo and transport.\"\n    ] .\n";
+    return out.str();
+}
+
+std::string Lv2TurtleWriter::presets(const std::vector<Preset>& presets) const {
+    std::ostringstream out;
+    out << kHeaderComment << kPrefixes;
+    std::set<std::string> banks;
+    for (const Preset& preset : presets)
+        if (banks.insert(preset.category).second)
+            out << uri(bankUri(preset.category)) << "\n    a pset:Bank ;\n    rdfs:label "
+                << literal(preset.category) << " .\n\n";
+    for (const Preset& preset : presets) {
+        out << uri(presetUri(preset)) << "\n    a pset:Preset ;\n    lv2:appliesTo " << uri(kPluginUri)
+            << " ;\n"
+            << "    rdfs:label " << literal(fullName(preset)) << " ;\n"
+            << "    pset:bank " << uri(bankUri(preset.category)) << " ;\n    lv2:port ";
+        for (std::uint32_t i = 0; i < kControlCount; ++i)
+            out << (i > 0 ? " , " : "") << "[\n        lv2:symbol "
+                << literal(symbolFromName(parameters.getFullName(i))) << " ;\n        pset:value "
+                << number(presentedValue(i, preset.values[i])) << "\n    ]";
+        out << " .\n\n";
+    }
+    return out.str();
+}
+
+std::string Lv2TurtleWriter::check(const std::vector<Preset>& presets) const {
+    std::ostringstream problems;
+    if (parameters.getCount() != kControlCount)
+        problems << "the parameter set has " << parameters.getCount() << " parameters, the ports "
+                 << kControlCount << "\n";
+    std::set<std::string> symbols;
+    for (std::uint32_t i = 0; i < kControlCount && i < parameters.getCount(); ++i)
+        if (!symbols.insert(symbolFromName(parameters.getFullName(i))).second)
+            problems << "parameter " << i << " (" << parameters.getFullName(i) << ") repeats the symbol "
+                     << symbolFromName(parameters.getFullName(i)) << "\n";
+    std::set<std::string> uris;
+    for (const Preset& preset : presets) {
+        if (preset.values.size() < kControlCount)
+            problems << "preset " << fullName(preset) << " has " << preset.values.size() << " values\n";
+        if (!uris.insert(presetUri(preset)).second)
+            problems << "preset " << fullName(preset) << " repeats the URI " << presetUri(preset) << "\n";
+    }
+    return problems.str();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "PluginProperties.h"
+
+#include <string>
+#include <vector>
+
+class Parameters;
+
+// Writes the bundle's Turtle files from the parameter set and the factory presets, so port names,
+// symbols, defaults and presets come from the same tables as everything else. Build-time only.
+//
+//   manifest.ttl  the plug-in, its binary, and every preset (pointing at presets.ttl)
+//   Calvane.ttl   the plug-in: ports, features, extension data
+//   presets.ttl   one pv:Preset per factory preset (all 39 port values) and one pv:Bank per category
+class Lv2TurtleWriter {
+public:
+    struct Preset {
+        std::string category;
+        std::string name;
+        std::vector<float> values; // normalised, one per parameter
+    };
+
+    Lv2TurtleWriter(const PluginProperties& properties, const Parameters& parameters);
+
+    std::string manifest(const std::vector<Preset>& presets) const;
+    std::string plugin() const;
+    std::string presets(const std::vector<Preset>& presets) const;
+
+    // Empty when every symbol is valid and unique and every preset has a full value set and a unique
+    // URI; otherwise what is wrong.
+    std::string check(const std::vector<Preset>& presets) const;
+
+    static std::string presetUri(const Preset& preset);
+    static std::string bankUri(const std::string& category);
+    // Shortest text that reads back as the same float; always with a "." or exponent, so Turtle
+    // reads a decimal or double, never an integer.
+    static std::string number(float value);
+    // A Turtle string literal with its quotes.
+    static std::string literal(const std::string& text);
+
+private:
+    const PluginProperties& properties;
+    const Parameters& parameters;
+};
