@@ -50,9 +50,13 @@ public:
     void setLineFilters(int line, float lowPassHz, float highPassHz);
     void setLineOn(int line, bool on);
     bool isLineOn(int line) const { return line == 0 ? lineOn1 : lineOn2; }
+    bool isOnsetShared() const { return onsetShared; }
 
     // Written by the block loop.
+    // [audio-thread] at the start of a block.
     void setDelayTargets(double samples1, double samples2) {
+        if (!onsetShared && lineOn1 && lineOn2)
+            onsetShared = line1.getOnsetDetector().sameAs(line2.getOnsetDetector());
         delayTarget1 = samples1;
         delayTarget2 = samples2;
         line1.setDelayTarget(static_cast<float>(samples1));
@@ -79,19 +83,26 @@ public:
         driftOffset = offset;
 
         currentInput = e;
-        if (lineOn1) {
-            // line 2's output of the previous sample
-            lineOutput1 = line1.tick(e, lineOutput2, offset, feed1, phaseSign1, inputShare1, lowPass1,
-                                     highPass1, shifter1);
+        if (lineOn1 && lineOn2 && onsetShared) {
+            // Both detectors would compute the same: one runs for both.
+            const bool onset = line1.getOnsetDetector().process(e, line1.getSampleRateInt());
+            lineOutput1 = line1.tickAfterOnset(onset, e, lineOutput2, offset, feed1, phaseSign1, inputShare1,
+                                               lowPass1, highPass1, shifter1);
+            lineOutput2 = line2.tickAfterOnset(onset, e, lineOutput1, offset, feed2, phaseSign2, inputShare2,
+                                               lowPass2, highPass2, shifter2);
         } else {
-            lineOutput1 = 0.0f;
-        }
-        if (lineOn2) {
-            // line 1's output of this sample
-            lineOutput2 = line2.tick(e, lineOutput1, offset, feed2, phaseSign2, inputShare2, lowPass2,
-                                     highPass2, shifter2);
-        } else {
-            lineOutput2 = 0.0f;
+            if (onsetShared) {
+                // Line 2's detector has been line 1's until now; it goes on with its own copy.
+                line2.getOnsetDetector() = line1.getOnsetDetector();
+                onsetShared = false;
+            }
+            // Line 1 hears line 2's output of the previous sample, line 2 hears line 1's of this one.
+            lineOutput1 = lineOn1 ? line1.tick(e, lineOutput2, offset, feed1, phaseSign1, inputShare1,
+                                               lowPass1, highPass1, shifter1)
+                                  : 0.0f;
+            lineOutput2 = lineOn2 ? line2.tick(e, lineOutput1, offset, feed2, phaseSign2, inputShare2,
+                                               lowPass2, highPass2, shifter2)
+                                  : 0.0f;
         }
         meter1 = lineOutput1;
         meter2 = lineOutput2;
@@ -171,4 +182,8 @@ private:
     float pan2 = 0.5f;
     bool triplets1 = false;
     bool triplets2 = false;
+    // While set, line 2's onset detector is line 1's: both lines ran every sample since their detectors
+    // were last found equal (checked at block starts). Cleared, line 2 taking a copy, at the first sample
+    // one of the lines does not run.
+    bool onsetShared = true;
 };

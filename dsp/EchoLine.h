@@ -42,7 +42,16 @@ public:
     CALVANE_INLINE float tick(float e, float other, double driftOffset, float feed, float phaseSign,
                               float share, MultiButterworth& lowPass, MultiButterworth& highPass,
                               PitchShifter& shifter) {
-        restart = onset.process(e, sampleRateInt);
+        return tickAfterOnset(onset.process(e, sampleRateInt), e, other, driftOffset, feed, phaseSign, share,
+                              lowPass, highPass, shifter);
+    }
+
+    // The same step with the onset result given: the core lets two lines share one detector while
+    // theirs are in the same state (both hear the same input).
+    CALVANE_INLINE float tickAfterOnset(bool onsetNow, float e, float other, double driftOffset, float feed,
+                                        float phaseSign, float share, MultiButterworth& lowPass,
+                                        MultiButterworth& highPass, PitchShifter& shifter) {
+        restart = onsetNow;
 
         const float ownSign = phaseFlipsOwnFeedback ? phaseSign : 1.0f;
         const float y = read(static_cast<double>(delayTarget) + driftOffset - compensation);
@@ -82,6 +91,8 @@ public:
     int getDivisions() const { return divisions; }
     const float* memoryData() const { return memory.data(); }
     const OnsetDetector& getOnsetDetector() const { return onset; }
+    OnsetDetector& getOnsetDetector() { return onset; }
+    int getSampleRateInt() const { return sampleRateInt; }
 
 private:
     void updateLoopFactor();

@@ -1,7 +1,9 @@
 #include "OnsetDetector.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 OnsetDetector::OnsetDetector() {
     redesign(44100);
@@ -13,4 +15,20 @@ void OnsetDetector::redesign(int rateHz) {
     coefficient = std::exp(-1000.0 / (rPrime * timeMs));
     lowPass.setBiquad(Biquad::kLowPass, 40.0 / rate, 0.5, 1.0);
     designRate = rateHz;
+}
+
+namespace {
+bool same(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+} // namespace
+
+bool OnsetDetector::sameAs(const OnsetDetector& other) const {
+    const Biquad& a = lowPass;
+    const Biquad& b = other.lowPass;
+    return designRate == other.designRate && same(rPrime, other.rPrime) && same(timeMs, other.timeMs) &&
+           same(coefficient, other.coefficient) && same(envelope, other.envelope) &&
+           std::bit_cast<std::uint32_t>(previous) == std::bit_cast<std::uint32_t>(other.previous) &&
+           state == other.state && same(a.a0, b.a0) && same(a.a1, b.a1) && same(a.a2, b.a2) &&
+           same(a.b1, b.b1) && same(a.b2, b.b2) && same(a.z1, b.z1) && same(a.z2, b.z2);
 }

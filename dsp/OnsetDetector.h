@@ -34,6 +34,10 @@ public:
         return onset;
     }
 
+    // Bit for bit the same state and design: two detectors fed the same input from here on report
+    // the same onsets.
+    bool sameAs(const OnsetDetector& other) const;
+
     int getDesignRate() const { return designRate; }
     double getCoefficient() const { return coefficient; }
     int getState() const { return state; }

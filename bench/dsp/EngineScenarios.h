@@ -17,6 +17,7 @@ namespace bench {
 
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
+constexpr double kPi = 3.141592653589793;
 
 struct Engine {
     MeteringData meter;
@@ -72,7 +73,7 @@ inline void makeMusic(std::vector<float>& left, std::vector<float>& right, doubl
         } else {
             const double f = notes[(k / 2) % 8];
             const double v =
-                (std::sin(2.0 * M_PI * f * t) + 0.3 * std::sin(4.0 * M_PI * f * t)) * std::exp(-t / 0.12);
+                (std::sin(2.0 * kPi * f * t) + 0.3 * std::sin(4.0 * kPi * f * t)) * std::exp(-t / 0.12);
             const double pan = (k / 2) % 2 == 0 ? 0.3 : 0.7;
             l = v * (1.0 - pan) * 2.0;
             r = v * pan * 2.0;

@@ -4,7 +4,12 @@
 // Instructions per frame = collected instructions / frames (the program prints the frame count).
 #include "EngineScenarios.h"
 
+// Without valgrind's header the program still runs; collection then covers the whole run.
+#if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include <cstdio>
 #include <cstdlib>

@@ -264,4 +264,32 @@ TEST(Calvane, Line2HearsLine1OfTheSameSampleAndLine1HearsLine2OneLate) {
     }
 }
 
+// Without cross-feed line 2 depends on nothing of line 1, whether line 1 runs or not, however often
+// line 2 is switched off and on (its modulation restarts follow its own onset history).
+TEST(Calvane, Line2IsIndependentOfLine1WithoutCrossFeed) {
+    auto withLine1 = makeCore();
+    auto withoutLine1 = makeCore();
+    withoutLine1->setLineOn(0, false);
+    for (auto* core : {withLine1.get(), withoutLine1.get()}) {
+        core->setDepth2(1.0f, 0.4f);
+        core->setTimeMod2(0.9f, kRate);
+        core->setLineControls(0.7f, 0.7f, 1.0f, 1.0f, 0.5f, 0.5f);
+    }
+    auto x = noise(48000 * 2, 0.3f);
+    for (std::size_t i = 20000; i < 30000; ++i)
+        x[i] = 0.0f; // silence, then a new phrase
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (i % 4096 == 0) {
+            const bool line2On = (i / 4096) % 3 != 1;
+            withLine1->setLineOn(1, line2On);
+            withoutLine1->setLineOn(1, line2On);
+            withLine1->setDelayTargets(100.0, 150.0 + static_cast<double>(i % 7));
+            withoutLine1->setDelayTargets(100.0, 150.0 + static_cast<double>(i % 7));
+        }
+        withLine1->step(x[i]);
+        withoutLine1->step(x[i]);
+        ASSERT_EQ(withLine1->getMeter2(), withoutLine1->getMeter2()) << i;
+    }
+}
+
 } // namespace
