@@ -1,0 +1,217 @@
+// Every bad input to calvane-render, run as a child process: the exit status, the message, and that the
+// output folder holds afterwards exactly what it held before (no output, no temporary file, an existing
+// output untouched).
+
+#include "ChildProcess.h"
+#include "SoundFiles.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ErrorCase {
+    const char* name;
+    // Placeholders: {stereo} {three} {rate8k} {text} {broken} {missing} {dir} {out} (= {dir}/out.wav).
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* message;
+    // {out} exists before the run, with contents that must survive.
+    bool outputExists = false;
+};
+
+// Exit 2: the command line itself is wrong. Exit 1: a file, preset, parameter or format problem.
+const ErrorCase kCases[] = {
+    {"MissingInput", {"{missing}", "{out}"}, 1, "cannot read input '{missing}': no such file"},
+    {"InputNotSound", {"{text}", "{out}"}, 1, "cannot read input '{text}': not a sound file"},
+    {"InputIsFolder", {"{dir}", "{out}"}, 1, "cannot read input '{dir}': is a folder"},
+    {"ThreeChannels", {"{three}", "{out}"}, 1, "has 3 channels; Calvane takes mono or stereo input"},
+    {"RateTooLow", {"{rate8k}", "{out}"}, 1, "has a sample rate of 8000 Hz"},
+    {"UnknownPreset",
+     {"--preset", "Nowhere: Nothing", "{stereo}", "{out}"},
+     1,
+     "unknown preset 'Nowhere: Nothing' (see --list-presets)"},
+    {"UnknownPresetKeepsOutput",
+     {"--preset", "Nothing", "{stereo}", "{out}"},
+     1,
+     "unknown preset 'Nothing'",
+     true},
+    {"MissingPresetFile",
+     {"--preset-file", "{missing}", "{stereo}", "{out}"},
+     1,
+     "cannot use preset file '{missing}': no such file"},
+    {"BrokenPresetFile",
+     {"--preset-file", "{broken}", "{stereo}", "{out}"},
+     1,
+     "cannot use preset file '{broken}': not a Calvane preset document"},
+    {"UnknownParameter",
+     {"--set", "feedback=0.5", "{stereo}", "{out}"},
+     1,
+     "--set: unknown parameter 'feedback' (see --list-params)"},
+    {"ParameterInWrongCase", {"--set", "FEED 1=0.5", "{stereo}", "{out}"}, 1, "did you mean 'feed 1'?"},
+    {"ValueAboveOne", {"--set", "feed 1=1.5", "{stereo}", "{out}"}, 2, "the value must be from 0 to 1"},
+    {"ValueBelowZero", {"--set", "feed 1=-0.1", "{stereo}", "{out}"}, 2, "the value must be from 0 to 1"},
+    {"ValueNotNumber", {"--set", "feed 1=half", "{stereo}", "{out}"}, 2, "'half' is not a number"},
+    {"ValueNotANumber", {"--set", "feed 1=nan", "{stereo}", "{out}"}, 2, "'nan' is not a number"},
+    {"SetWithoutValue", {"--set", "feed 1", "{stereo}", "{out}"}, 2, "write NAME=VALUE"},
+    {"TempoZero", {"--tempo", "0", "{stereo}", "{out}"}, 2, "--tempo: 0 is out of range (1 to 999 bpm)"},
+    {"TempoNotNumber", {"--tempo=fast", "{stereo}", "{out}"}, 2, "--tempo: 'fast' is not a number"},
+    {"NegativeTail", {"--tail", "-1", "{stereo}", "{out}"}, 2, "--tail: -1 is out of range"},
+    {"TailWithUnit", {"--tail", "4s", "{stereo}", "{out}"}, 2, "--tail: '4s' is not a number"},
+    {"NegativePreRoll", {"--preroll", "-2", "{stereo}", "{out}"}, 2, "--preroll: -2 is out of range"},
+    {"ZeroBlock", {"--block", "0", "{stereo}", "{out}"}, 2, "--block: 0 is out of range (1 to 65536 frames)"},
+    {"FractionalBlock", {"--block", "2.5", "{stereo}", "{out}"}, 2, "'2.5' is not a whole number"},
+    {"OptionWithoutValue", {"{stereo}", "{out}", "--tempo"}, 2, "--tempo needs a value"},
+    {"UnknownOption", {"--feedback", "{stereo}", "{out}"}, 2, "unknown option '--feedback'"},
+    {"MissingOutput", {"{stereo}"}, 2, "missing OUTPUT"},
+    {"TooManyFiles", {"{stereo}", "{out}", "{stereo}"}, 2, "too many file names"},
+    {"PresetAndPresetFile",
+     {"--preset", "a", "--preset-file", "{broken}", "{stereo}", "{out}"},
+     2,
+     "--preset and --preset-file cannot be used together"},
+    {"UnknownExtension",
+     {"{stereo}", "{dir}/out.mp3"},
+     2,
+     "cannot tell the output format from '{dir}/out.mp3'"},
+    {"UnknownFormat", {"--format", "mp3", "{stereo}", "{out}"}, 2, "--format: unknown format 'mp3'"},
+    {"UnknownEncoding",
+     {"--encoding", "pcm8", "{stereo}", "{out}"},
+     2,
+     "--encoding: unknown encoding 'pcm8'"},
+    {"FlacFloat", {"--encoding", "float", "{stereo}", "{dir}/out.flac"}, 2, "FLAC cannot hold float samples"},
+    {"OutputFolderMissing",
+     {"{stereo}", "{dir}/no/such/out.wav"},
+     1,
+     "its folder {dir}/no/such does not exist"},
+    // Nobody, not even root, creates files in /proc.
+    {"OutputFolderUnwritable",
+     {"{stereo}", "/proc/calvane-out.wav"},
+     1,
+     "cannot write output '/proc/calvane-out.wav': cannot create a file in /proc"},
+    {"OutputIsFolder",
+     {"--format", "wav", "{stereo}", "{dir}"},
+     1,
+     "cannot write output '{dir}': is a folder"},
+    {"OutputIsDevice", {"--format", "wav", "{stereo}", "/dev/null"}, 1, "exists and is not a regular file"},
+    {"ResourcesWithoutPresets", {"--resources", "{dir}", "{stereo}", "{out}"}, 1, "holds no Presets folder"},
+    {"ListWithFiles", {"--list-params", "{stereo}"}, 2, "--list-params renders nothing"},
+};
+
+void PrintTo(const ErrorCase& testCase, std::ostream* stream) {
+    *stream << testCase.name;
+}
+
+std::string substitute(std::string text, const std::map<std::string, std::string>& values) {
+    for (const auto& [key, value] : values)
+        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+            text.replace(at, key.size(), value);
+    return text;
+}
+
+std::set<std::string> listFolder(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+Sound sine(int channels, int rate, double seconds) {
+    Sound sound{channels, rate, wavPcm24(), {}};
+    const auto frames = static_cast<std::size_t>(seconds * rate);
+    for (std::size_t i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            sound.samples.push_back(static_cast<float>(0.25 * std::sin(0.05 * static_cast<double>(i))));
+    return sound;
+}
+
+class RenderErrors : public testing::TestWithParam<ErrorCase> {
+protected:
+    static void SetUpTestSuite() {
+        fixtures = new fs::path(testsupport::makeTemporaryFolder("fixtures"));
+        writeSound((*fixtures / "stereo.wav").string(), sine(2, 44100, 0.2));
+        writeSound((*fixtures / "three.wav").string(), sine(3, 44100, 0.2));
+        writeSound((*fixtures / "rate8k.wav").string(), sine(1, 8000, 0.2));
+        std::ofstream(*fixtures / "text.txt") << "plain text, no sound\n";
+        // A YAML syntax error: an unterminated flow mapping.
+        std::ofstream(*fixtures / "broken.yaml") << "---\nPreset: {product: Calvane\n";
+    }
+    static void TearDownTestSuite() {
+        delete fixtures;
+        fixtures = nullptr;
+    }
+    static fs::path* fixtures;
+};
+
+fs::path* RenderErrors::fixtures = nullptr;
+
+TEST_P(RenderErrors, FailsWithMessageAndLeavesNoFile) {
+    const ErrorCase& testCase = GetParam();
+    const fs::path dir = testsupport::makeTemporaryFolder("out");
+    const std::map<std::string, std::string> values = {{"{stereo}", (*fixtures / "stereo.wav").string()},
+                                                       {"{three}", (*fixtures / "three.wav").string()},
+                                                       {"{rate8k}", (*fixtures / "rate8k.wav").string()},
+                                                       {"{text}", (*fixtures / "text.txt").string()},
+                                                       {"{broken}", (*fixtures / "broken.yaml").string()},
+                                                       {"{missing}", (*fixtures / "missing.wav").string()},
+                                                       {"{out}", (dir / "out.wav").string()},
+                                                       {"{dir}", dir.string()}};
+    const std::string previous = "not a sound, but the user's file";
+    if (testCase.outputExists) std::ofstream(dir / "out.wav") << previous;
+    const std::set<std::string> before = listFolder(dir);
+
+    std::vector<std::string> arguments;
+    for (const std::string& argument : testCase.arguments)
+        arguments.push_back(substitute(argument, values));
+    const ChildProcess::Result result = ChildProcess::run(CALVANE_RENDER_PATH, arguments);
+
+    EXPECT_EQ(result.exitCode, testCase.exitCode) << result.err;
+    EXPECT_NE(result.err.find("calvane-render: error: "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(substitute(testCase.message, values)), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(listFolder(dir), before);
+    if (testCase.outputExists) {
+        EXPECT_EQ(readFile(dir / "out.wav"), previous);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RenderErrors, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<ErrorCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The reader's reasons come before the refusal, as warnings with their context lines.
+TEST(RenderErrorMessages, BrokenPresetFileShowsTheReadersReason) {
+    const fs::path dir = testsupport::makeTemporaryFolder("broken");
+    std::ofstream(dir / "broken.yaml") << "---\nPreset: {product: Calvane\n";
+    writeSound((dir / "in.wav").string(), sine(1, 44100, 0.1));
+    const auto result =
+        ChildProcess::run(CALVANE_RENDER_PATH, {"--preset-file", (dir / "broken.yaml").string(),
+                                                (dir / "in.wav").string(), (dir / "out.wav").string()});
+    EXPECT_EQ(result.exitCode, 1);
+    const std::size_t reason = result.err.find("calvane-render: warning: YAML error at line ");
+    const std::size_t context = result.err.find("\n    file: " + (dir / "broken.yaml").string());
+    const std::size_t refusal = result.err.find("calvane-render: error: cannot use preset file");
+    ASSERT_NE(reason, std::string::npos) << result.err;
+    ASSERT_NE(context, std::string::npos) << result.err;
+    ASSERT_NE(refusal, std::string::npos) << result.err;
+    EXPECT_LT(reason, context);
+    EXPECT_LT(context, refusal);
+}
+
+} // namespace

@@ -1,0 +1,341 @@
+// Real renders by the built calvane-render, checked from the files it writes: echo timing for presets by
+// name and by file, --set, tempo; channel handling, formats, determinism, clipping, listings, warnings,
+// interruption and replacing existing files.
+
+#include "ChildProcess.h"
+#include "SoundFiles.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kImpulseSeconds = 0.1;
+
+ChildProcess::Result render(const std::vector<std::string>& arguments) {
+    return ChildProcess::run(CALVANE_RENDER_PATH, arguments);
+}
+
+// Renders and expects success without a word on standard error (so no progress bar off a terminal).
+Sound renderQuietly(const std::vector<std::string>& arguments, const fs::path& output) {
+    const ChildProcess::Result result = render(arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    return readSound(output.string());
+}
+
+// One sample at half scale, kImpulseSeconds in, in every channel.
+Sound impulse(int channels, int rate, double seconds, int format) {
+    Sound sound{channels, rate, format, {}};
+    sound.samples.assign(static_cast<std::size_t>(seconds * rate) * static_cast<std::size_t>(channels), 0.0f);
+    const auto at = static_cast<long>(kImpulseSeconds * rate);
+    for (int c = 0; c < channels; ++c)
+        sound.samples[static_cast<std::size_t>(at * channels + c)] = 0.5f;
+    return sound;
+}
+
+// Seconds from the impulse to the loudest left sample between `from` and `to` seconds after it.
+double loudestAfterImpulse(const Sound& sound, double from, double to) {
+    const auto impulseFrame = static_cast<long>(kImpulseSeconds * sound.sampleRate);
+    long best = -1;
+    float bestLevel = 0.0f;
+    for (long frame = impulseFrame + static_cast<long>(from * sound.sampleRate);
+         frame < std::min(sound.frames(), impulseFrame + static_cast<long>(to * sound.sampleRate)); ++frame) {
+        if (std::fabs(sound.at(frame, 0)) > bestLevel) {
+            bestLevel = std::fabs(sound.at(frame, 0));
+            best = frame;
+        }
+    }
+    EXPECT_GT(bestLevel, 0.01f) << "no echo found";
+    return static_cast<double>(best - impulseFrame) / sound.sampleRate;
+}
+
+// A preset document written by hand; parameters not named keep their defaults.
+void writePreset(const fs::path& path, const std::string& name,
+                 const std::map<std::string, std::string>& values) {
+    fs::create_directories(path.parent_path());
+    std::ofstream file(path);
+    file << "---\nPreset:\n  product: Calvane\n  version: 1.0.0\n  format: 1\n  name: " << name
+         << "\nParams:\n";
+    for (const auto& [key, value] : values)
+        file << "  " << key << ": " << value << "\n";
+}
+
+// Line 1 alone, one repeat, no dry signal: the first thing after the impulse is the echo. "time 1" at
+// 10/96 synced is 4/32 of a bar.
+const std::map<std::string, std::string> kSingleEcho = {
+    {"time 1", "0.104167"}, {"sync 1", "1"},    {"Line 1 On", "1"}, {"feed 1", "0"},    {"level 1", "1"},
+    {"pan 1", "0.5"},       {"Line 2 On", "0"}, {"dry", "0"},       {"tape comp", "0"}, {"ana drift", "0"}};
+
+class RenderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = testsupport::makeTemporaryFolder("render");
+        input = dir / "impulse.wav";
+        writeSound(input.string(), impulse(2, kRate, 1.0, wavPcm24()));
+        preset = dir / "single-echo.yaml";
+        writePreset(preset, "Single Echo", kSingleEcho);
+    }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+
+    fs::path dir;
+    fs::path input;
+    fs::path preset;
+};
+
+TEST_F(RenderTest, SyncedEchoFollowsTheTempo) {
+    // Half a beat: 30 / bpm seconds.
+    for (const double bpm : {120.0, 90.0, 150.0}) {
+        const std::string out = path("tempo.wav");
+        std::ostringstream tempo;
+        tempo << bpm;
+        const Sound sound = renderQuietly({"--preset-file", preset.string(), "--tempo", tempo.str(),
+                                           "--encoding", "float", input.string(), out},
+                                          out);
+        EXPECT_NEAR(loudestAfterImpulse(sound, 0.02, 0.9), 30.0 / bpm, 0.002) << bpm << " bpm";
+    }
+}
+
+TEST_F(RenderTest, SetOverridesThePresetInOrder) {
+    // Free time: "time 1" × 2 s; the later --set of the same name wins.
+    const std::string out = path("set.wav");
+    const Sound sound = renderQuietly({"--preset-file", preset.string(), "--set", "sync 1=0", "--set",
+                                       "time 1=0.4", "--set", "time 1=0.15", input.string(), out},
+                                      out);
+    EXPECT_NEAR(loudestAfterImpulse(sound, 0.02, 0.9), 0.3, 0.002);
+}
+
+TEST_F(RenderTest, FactoryPresetByFullNameOrByItsNameAlone) {
+    // A quarter note at 120 bpm; the dry impulse itself lies before the search window.
+    const Sound full = renderQuietly({"--preset", "Basic Echoes: Quarter Note Echo", "--encoding", "float",
+                                      input.string(), path("full.wav")},
+                                     dir / "full.wav");
+    EXPECT_NEAR(loudestAfterImpulse(full, 0.05, 0.8), 0.5, 0.002);
+    const Sound bare = renderQuietly(
+        {"--preset", "Quarter Note Echo", "--encoding", "float", input.string(), path("bare.wav")},
+        dir / "bare.wav");
+    EXPECT_EQ(bare.samples, full.samples);
+}
+
+TEST_F(RenderTest, UserPresetsAreListedAndRendered) {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    ASSERT_NE(dataHome, nullptr);
+    std::map<std::string, std::string> values = kSingleEcho;
+    values["sync 1"] = "0";
+    // On the engine's 1/96 grid, so the time does not depend on the sync state of the program before.
+    values["time 1"] = "0.375";
+    writePreset(fs::path(dataHome) / "Audio/Presets/Calvane/Mine.yaml", "Mine", values);
+    writePreset(fs::path(dataHome) / "Audio/Presets/Calvane/Live/Stage.yaml", "Stage", values);
+
+    const auto listing = render({"--list-presets"});
+    EXPECT_EQ(listing.exitCode, 0);
+    EXPECT_NE(listing.out.find("\nBasic Echoes: Quarter Note Echo\n"), std::string::npos);
+    EXPECT_NE(listing.out.find("\nLive: Stage\n"), std::string::npos);
+    EXPECT_NE(listing.out.find("\n\xc2\xabUser presets\xc2\xbb: Mine\n"), std::string::npos) << listing.out;
+
+    const Sound sound =
+        renderQuietly({"--preset", "\xc2\xabUser presets\xc2\xbb: Mine", input.string(), path("mine.wav")},
+                      dir / "mine.wav");
+    EXPECT_NEAR(loudestAfterImpulse(sound, 0.02, 0.9), 0.75, 0.002);
+}
+
+TEST_F(RenderTest, MonoInputFeedsBothInputsAtTheInputsRate) {
+    Sound mono{1, 48000, wavFloat(), {}};
+    Sound stereo{2, 48000, wavFloat(), {}};
+    for (int i = 0; i < 24000; ++i) {
+        const auto x = static_cast<float>(0.3 * std::sin(0.01 * i) * std::sin(0.0003 * i));
+        mono.samples.push_back(x);
+        stereo.samples.push_back(x);
+        stereo.samples.push_back(x);
+    }
+    writeSound(path("mono.wav"), mono);
+    writeSound(path("stereo.wav"), stereo);
+    const Sound fromMono =
+        renderQuietly({"--tail", "0.25", "--encoding", "float", path("mono.wav"), path("from-mono.wav")},
+                      dir / "from-mono.wav");
+    const Sound fromStereo =
+        renderQuietly({"--tail", "0.25", "--encoding", "float", path("stereo.wav"), path("from-stereo.wav")},
+                      dir / "from-stereo.wav");
+    EXPECT_EQ(fromMono.channels, 2);
+    EXPECT_EQ(fromMono.sampleRate, 48000);
+    // Input plus tail; the pre-roll is not written.
+    EXPECT_EQ(fromMono.frames(), 24000 + 12000);
+    EXPECT_EQ(fromMono.samples, fromStereo.samples);
+}
+
+TEST_F(RenderTest, FlacAndAiffInAndOut) {
+    Sound music = impulse(2, kRate, 0.5, flacPcm24());
+    for (std::size_t i = 0; i < music.samples.size(); ++i)
+        music.samples[i] += static_cast<float>(
+            std::round(0.2 * std::sin(0.003 * static_cast<double>(i)) * 8388608.0) / 8388608.0);
+    writeSound(path("in.flac"), music);
+    music.format = aiffPcm24();
+    writeSound(path("in.aiff"), music);
+
+    const Sound reference =
+        renderQuietly({"--tail", "0.5", "--encoding", "float", path("in.flac"), path("reference.wav")},
+                      dir / "reference.wav");
+    const Sound aiff = renderQuietly({"--tail", "0.5", path("in.flac"), path("out.AIF")}, dir / "out.AIF");
+    const Sound flac = renderQuietly({"--tail", "0.5", path("in.aiff"), path("out.flac")}, dir / "out.flac");
+    const Sound named = renderQuietly(
+        {"--tail", "0.5", "--format", "wav", "--encoding", "pcm16", path("in.aiff"), path("out.audio")},
+        dir / "out.audio");
+    EXPECT_EQ(reference.format, wavFloat());
+    EXPECT_EQ(aiff.format, aiffPcm24());
+    EXPECT_EQ(flac.format, flacPcm24());
+    EXPECT_EQ(named.format, wavPcm16());
+    ASSERT_EQ(aiff.samples.size(), reference.samples.size());
+    ASSERT_EQ(flac.samples.size(), reference.samples.size());
+    ASSERT_EQ(named.samples.size(), reference.samples.size());
+    // Within one step of each encoding, plus rounding.
+    for (std::size_t i = 0; i < reference.samples.size(); ++i) {
+        ASSERT_NEAR(aiff.samples[i], reference.samples[i], 2.0 / 8388608.0) << i;
+        ASSERT_NEAR(flac.samples[i], reference.samples[i], 2.0 / 8388608.0) << i;
+        ASSERT_NEAR(named.samples[i], reference.samples[i], 2.0 / 32768.0) << i;
+    }
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+TEST_F(RenderTest, SameRenderSameBytesWhateverTheBlockSize) {
+    const std::vector<std::string> common = {"--preset", "Dub: Dub Delay", "--tail",
+                                             "1",        "--encoding",     "float"};
+    auto with = [&](std::vector<std::string> extra, const std::string& out) {
+        std::vector<std::string> arguments = common;
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        arguments.push_back(input.string());
+        arguments.push_back(path(out));
+        return renderQuietly(arguments, dir / out);
+    };
+    const Sound first = with({}, "first.wav");
+    with({}, "second.wav");
+    EXPECT_EQ(fileBytes(path("first.wav")), fileBytes(path("second.wav")));
+    EXPECT_EQ(with({"--block", "37"}, "small.wav").samples, first.samples);
+    EXPECT_EQ(with({"--block", "4096"}, "large.wav").samples, first.samples);
+}
+
+TEST_F(RenderTest, IntegerOutputClipsWithAWarningFloatKeepsTheOvershoot) {
+    Sound loud{2, kRate, wavFloat(), {}};
+    for (int i = 0; i < kRate / 2; ++i) {
+        const auto x = static_cast<float>(0.95 * std::sin(0.05 * i));
+        loud.samples.push_back(x);
+        loud.samples.push_back(x);
+    }
+    writeSound(path("loud.wav"), loud);
+    // Full dry signal plus both lines at full level, uncompressed, from a +12 dB input stage.
+    const std::vector<std::string> hot = {"--set", "dry=1",     "--set", "input=1",     "--set",  "level 1=1",
+                                          "--set", "level 2=1", "--set", "tape comp=0", "--tail", "0.5"};
+
+    std::vector<std::string> clipping = hot;
+    clipping.insert(clipping.end(), {path("loud.wav"), path("clipped.wav")});
+    const auto result = render(clipping);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.err.find("calvane-render: warning: "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("were clipped"), std::string::npos) << result.err;
+    float clippedPeak = 0.0f;
+    for (float x : readSound(path("clipped.wav")).samples)
+        clippedPeak = std::max(clippedPeak, std::fabs(x));
+    EXPECT_LE(clippedPeak, 1.0f);
+
+    std::vector<std::string> floating = hot;
+    floating.insert(floating.end(), {"--encoding", "float", path("loud.wav"), path("float.wav")});
+    float floatPeak = 0.0f;
+    for (float x : renderQuietly(floating, dir / "float.wav").samples)
+        floatPeak = std::max(floatPeak, std::fabs(x));
+    EXPECT_GT(floatPeak, 1.0f);
+}
+
+TEST_F(RenderTest, ListParamsShowsThePresetWithItsSettings) {
+    const auto result = render(
+        {"--preset-file", preset.string(), "--set", "feed 1=0.7", "--set", "pitch 1=1", "--list-params"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::istringstream lines(result.out);
+    std::string line;
+    std::vector<std::string> rows;
+    while (std::getline(lines, line))
+        rows.push_back(line);
+    ASSERT_EQ(rows.size(), 40u) << result.out; // a heading and 39 parameters
+    auto columns = [](const std::string& row) {
+        std::vector<std::string> words;
+        std::istringstream stream(row);
+        for (std::string word; stream >> word;)
+            words.push_back(word);
+        return words;
+    };
+    // index, name (two words here), default, value, value text with its unit.
+    EXPECT_EQ(columns(rows[1 + 8]), (std::vector<std::string>{"8", "feed", "1", "0.46", "0.7", "0.70"}));
+    EXPECT_EQ(columns(rows[1 + 2]),
+              (std::vector<std::string>{"2", "time", "1", "0.104167", "0.104167", "4/32"}));
+    EXPECT_EQ(columns(rows[1 + 11]),
+              (std::vector<std::string>{"11", "pitch", "1", "0.5", "1", "12.0", "st"}));
+    EXPECT_EQ(columns(rows[1 + 32]), (std::vector<std::string>{"32", "dry", "0.8", "0", "0.00"}));
+}
+
+TEST_F(RenderTest, PresetReaderWarningsGoToStandardError) {
+    std::map<std::string, std::string> values = kSingleEcho;
+    values["flux capacitor"] = "0.5";
+    writePreset(dir / "odd.yaml", "Odd", values);
+    const auto result = render({"--preset-file", path("odd.yaml"), input.string(), path("odd.wav")});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.err.find(
+                  "calvane-render: warning: ignoring unrecognised parameter\n    key: flux capacitor\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_TRUE(fs::exists(dir / "odd.wav"));
+}
+
+TEST(RenderHelp, DocumentsEveryOption) {
+    const auto result = ChildProcess::run(CALVANE_RENDER_PATH, {"--help"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    for (const char* option :
+         {"--preset ", "--preset-file", "--set NAME=VALUE", "--tempo", "--tail", "--preroll", "--block",
+          "--format", "--encoding", "--list-presets", "--list-params", "--resources", "--no-progress",
+          "--help", "--version", "Exit status"})
+        EXPECT_NE(result.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(RenderTest, InterruptedRenderLeavesNothingBehind) {
+    const fs::path outDir = testsupport::makeTemporaryFolder("interrupted");
+    ChildProcess child(CALVANE_RENDER_PATH,
+                       {"--tail", "3600", input.string(), (outDir / "long.wav").string()});
+    // Wait for the temporary file: the render is then under way.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (fs::is_empty(outDir) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(fs::is_empty(outDir));
+    child.signal(SIGINT);
+    const auto result = child.wait();
+    EXPECT_EQ(result.exitCode, 128 + SIGINT);
+    EXPECT_NE(result.err.find("calvane-render: error: interrupted"), std::string::npos) << result.err;
+    EXPECT_TRUE(fs::is_empty(outDir));
+}
+
+TEST_F(RenderTest, ReplacesAnExistingOutputThroughALink) {
+    std::ofstream(dir / "target.wav") << "old contents";
+    fs::create_symlink(dir / "target.wav", dir / "link.wav");
+    const Sound sound = renderQuietly({input.string(), path("link.wav")}, dir / "target.wav");
+    EXPECT_EQ(sound.channels, 2);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.wav"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4); // no temporary left
+}
+
+} // namespace
