@@ -16,12 +16,13 @@ public:
     // Clears the state, then redoes the four designs in the order low-pass, high-pass, band-pass,
     // band-reject: the owner designs the response it wants right after.
     void setSampleRate(float rateHz);
-    void reset() { x1 = x2 = y1 = y2 = 0.0f; }
+    void reset() { x1 = x2 = y1 = y2 = 0.0; }
 
     CALVANE_INLINE float process(float x) {
-        const double y = a0 * x + a1 * x1 + a2 * x2 - b1 * y1 - b2 * y2;
+        const double xd = x;
+        const double y = a0 * xd + a1 * x1 + a2 * x2 - b1 * y1 - b2 * y2;
         x2 = x1;
-        x1 = x;
+        x1 = xd;
         y2 = y1;
         float out = static_cast<float>(y);
         // Below 1e-30 the recursion is let go, so a decaying tail never reaches subnormal floats.
@@ -39,7 +40,9 @@ public:
 
 private:
     static constexpr float kFlush = 1e-30f;
-    float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+    // Single-precision state, held in doubles so the arithmetic needs no conversions: every value
+    // stored is a float (the input, or the output rounded to float).
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
     float sampleRate = 44100.0f;
     float highPassHz = 20.0f;
     float lowPassHz = 19000.0f;
