@@ -188,8 +188,6 @@ int RenderCommand::listParameters(const RenderOptions& options, RenderInstance& 
 // -------------------------------------------------------------------------------------------- render
 
 int RenderCommand::render(const RenderOptions& options, RenderInstance& instance) {
-    if (!applySound(options, instance)) return kFailure;
-
     std::string why;
     AudioFileReader reader;
     if (!reader.open(options.inputPath, why)) {
@@ -209,13 +207,16 @@ int RenderCommand::render(const RenderOptions& options, RenderInstance& instance
         return kFailure;
     }
 
+    instance.setSampleRate(rate);
+    if (!applySound(options, instance)) return kFailure;
+
     AudioFileWriter writer;
     if (!writer.open(options.outputPath, options.outputFormat, reader.sampleRate(), 2, why)) {
         error("cannot write output " + quoted(options.outputPath) + ": " + why);
         return kFailure;
     }
 
-    instance.start(rate);
+    instance.resume();
     const auto block = static_cast<std::size_t>(options.blockFrames);
     const auto preRollFrames = static_cast<std::int64_t>(std::llround(options.preRollSeconds * rate));
     const auto tailFrames = static_cast<std::int64_t>(std::llround(options.tailSeconds * rate));

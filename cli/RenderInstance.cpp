@@ -136,11 +136,12 @@ std::vector<std::string> RenderInstance::takeMessages() {
     return fresh;
 }
 
-void RenderInstance::start(double sampleRate) {
-    DspEngine& engine = core->getEngine();
-    // A changed rate makes the engine reload the current program, edits included.
-    engine.setSampleRate(static_cast<float>(sampleRate));
-    engine.resume();
+void RenderInstance::setSampleRate(double sampleRate) {
+    core->getEngine().setSampleRate(static_cast<float>(sampleRate));
+}
+
+void RenderInstance::resume() {
+    core->getEngine().resume();
 }
 
 void RenderInstance::process(float** inputs, float** outputs, int frames, double ppqPosition,

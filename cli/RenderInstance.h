@@ -49,8 +49,12 @@ public:
     // Messages the core's log received since the last call.
     std::vector<std::string> takeMessages();
 
-    // Prepares the engine for audio at this rate, as a host does before processing starts.
-    void start(double sampleRate);
+    // As a host does, and in a host's order: the rate first (the engine reloads the current program),
+    // then the program and its values, then resume right before the first block. A program's values can
+    // depend on the order they arrive in (a time sent while the previous program's sync is still on is
+    // put on the sync grid), so keeping a host's order keeps renders equal to the plug-in's.
+    void setSampleRate(double sampleRate);
+    void resume();
     // [audio-thread] One block with host time information.
     void process(float** inputs, float** outputs, int frames, double ppqPosition, double tempoBpm);
 

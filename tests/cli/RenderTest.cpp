@@ -118,6 +118,25 @@ TEST_F(RenderTest, SetOverridesThePresetInOrder) {
     EXPECT_NEAR(loudestAfterImpulse(sound, 0.02, 0.9), 0.3, 0.002);
 }
 
+// The program reaches the engine after the rate, as in a host, so its echo time is the same whatever
+// the input's rate (a free time arriving while the start-up program's sync is on is gridded either way).
+TEST_F(RenderTest, PresetEchoTimeDoesNotDependOnTheInputsRate) {
+    std::map<std::string, std::string> values = kSingleEcho;
+    values["sync 1"] = "0";
+    values["time 1"] = "0.2";
+    writePreset(dir / "free.yaml", "Free", values);
+    std::vector<double> delays;
+    for (const int rate : {44100, 48000, 96000}) {
+        const std::string in = path("in-" + std::to_string(rate) + ".wav");
+        const std::string out = path("out-" + std::to_string(rate) + ".wav");
+        writeSound(in, impulse(2, rate, 1.0, wavPcm24()));
+        delays.push_back(loudestAfterImpulse(
+            renderQuietly({"--preset-file", path("free.yaml"), in, out}, out), 0.02, 0.9));
+    }
+    EXPECT_NEAR(delays[1], delays[0], 0.0005);
+    EXPECT_NEAR(delays[2], delays[0], 0.0005);
+}
+
 TEST_F(RenderTest, FactoryPresetByFullNameOrByItsNameAlone) {
     // A quarter note at 120 bpm; the dry impulse itself lies before the search window.
     const Sound full = renderQuietly({"--preset", "Basic Echoes: Quarter Note Echo", "--encoding", "float",
