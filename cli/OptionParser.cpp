@@ -275,7 +275,8 @@ OptionParser::Result OptionParser::parse(const std::vector<std::string>& words) 
 
 std::string OptionParser::helpText() {
     return R"(Usage: calvane-render [OPTIONS] INPUT OUTPUT
-       calvane-render [--preset NAME | --preset-file FILE] [--set NAME=VALUE]... --list-params
+       calvane-render [--preset NAME | --preset-file FILE] [--set NAME=VALUE]...
+                      --list-params
        calvane-render --list-presets
 
 Renders an audio file through Calvane, the stereo echo, the way the plug-in
@@ -346,15 +347,18 @@ Progress
   render has been running for more than a second.
 
 Exit status
-  0  the file was written (warnings may have been shown)
-  1  nothing was written: a problem with a file, preset, parameter or the render
-  2  nothing was done: the command line is wrong
-  130  interrupted; nothing was written
+  0      the file was written (warnings may have been shown)
+  1      nothing was written: a problem with a file, preset, parameter or the
+         render
+  2      nothing was done: the command line is wrong
+  128+N  stopped by signal N (130 for Ctrl-C); nothing was written
 
 Examples
   calvane-render --preset "Dub: Dub Delay" --tail 4 voice.wav voice-dub.wav
-  calvane-render --preset-file mine.yaml --set "feed 1=0.7" --tempo 96 in.flac out.flac
-  calvane-render --preset "Basic Echoes: Quarter Note Echo" --set "dry=0" --list-params
+  calvane-render --preset-file mine.yaml --set "feed 1=0.7" --tempo 96 \
+                 in.flac out.flac
+  calvane-render --preset "Basic Echoes: Quarter Note Echo" --set "dry=0" \
+                 --list-params
   calvane-render --encoding float --preroll 0 --block 256 in.wav exact.wav
 )";
 }
