@@ -203,7 +203,9 @@ int RenderCommand::render(const RenderOptions& options, RenderInstance& instance
     const double rate = reader.sampleRate();
     if (rate < VstSynth::kMinimumSampleRate || rate > VstSynth::kMaximumSampleRate) {
         error("input " + quoted(options.inputPath) + " has a sample rate of " +
-              std::to_string(reader.sampleRate()) + " Hz; Calvane renders at 22050 to 768000 Hz");
+              std::to_string(reader.sampleRate()) + " Hz; Calvane renders at " +
+              std::to_string(static_cast<int>(VstSynth::kMinimumSampleRate)) + " to " +
+              std::to_string(static_cast<int>(VstSynth::kMaximumSampleRate)) + " Hz");
         return kFailure;
     }
 
@@ -248,7 +250,7 @@ int RenderCommand::render(const RenderOptions& options, RenderInstance& instance
         error(message);
         return kFailure;
     };
-    // Writes the block just processed; false (after reporting) when it cannot be written.
+    // Checks and writes the block just processed; false with the reason in problem.
     const auto writeBlock = [&](int frames, std::string& problem) {
         for (int i = 0; i < frames; ++i) {
             const float left = outLeft[static_cast<std::size_t>(i)];
