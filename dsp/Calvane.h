@@ -52,8 +52,8 @@ public:
     bool isLineOn(int line) const { return line == 0 ? lineOn1 : lineOn2; }
     bool isOnsetShared() const { return onsetShared; }
 
-    // Written by the block loop.
-    // [audio-thread] at the start of a block.
+    // [audio-thread] written by the block loop at the start of each block; also where two lines whose
+    // onset detectors have come to the same state start sharing one.
     void setDelayTargets(double samples1, double samples2) {
         if (!onsetShared && lineOn1 && lineOn2)
             onsetShared = line1.getOnsetDetector().sameAs(line2.getOnsetDetector());
@@ -66,6 +66,7 @@ public:
         triplets1 = line1;
         triplets2 = line2;
     }
+    // [audio-thread] written by the block loop before every step.
     void setLineControls(float feedValue1, float feedValue2, float sign1, float sign2, float share1,
                          float share2) {
         feed1 = feedValue1;

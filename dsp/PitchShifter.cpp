@@ -6,7 +6,7 @@
 
 namespace {
 constexpr float kTwoPi = 6.2831855f;
-// Below this the grain timing and the tap memories would no longer match the shifter's design.
+// Grain timing and tap delays are never computed for less than 22050 Hz.
 constexpr double kMinimumRate = 22050.0;
 } // namespace
 

@@ -54,7 +54,8 @@ public:
     void EventsTickSynth(char status, char data1, char data2) override;
     void setNote(int note, int velocity, bool on) override;
 
-    // Delay of a line in samples for a tempo and rate, as the block loop computes it (line 0 or 1).
+    // [any-thread] delay of a line (0 or 1) in samples for a tempo and rate, as the block loop computes it
+    // from the engine's values.
     double delayTargetSamples(int line, double tempoBpm, double rateHz) const;
 
     const Calvane& getCore() const { return core; }

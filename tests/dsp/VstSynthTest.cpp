@@ -303,17 +303,17 @@ struct MidiList {
     std::vector<VstMidiEvent> events;
     std::vector<unsigned char> storage;
 
-    explicit MidiList(std::vector<std::array<int, 4>> spec) : events(spec.size()) {
-        storage.resize(sizeof(VstEvents) + spec.size() * sizeof(VstEvent*));
+    explicit MidiList(std::vector<std::array<int, 4>> rows) : events(rows.size()) {
+        storage.resize(sizeof(VstEvents) + rows.size() * sizeof(VstEvent*));
         auto* list = reinterpret_cast<VstEvents*>(storage.data());
-        list->numEvents = static_cast<std::int32_t>(spec.size());
+        list->numEvents = static_cast<std::int32_t>(rows.size());
         auto** entries = reinterpret_cast<VstEvent**>(storage.data() + offsetof(VstEvents, events));
-        for (std::size_t i = 0; i < spec.size(); ++i) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
             events[i] = VstMidiEvent{};
             events[i].type = kVstMidiType;
-            events[i].deltaFrames = spec[i][0];
+            events[i].deltaFrames = rows[i][0];
             for (int b = 0; b < 3; ++b)
-                events[i].midiData[b] = static_cast<char>(spec[i][static_cast<std::size_t>(b + 1)]);
+                events[i].midiData[b] = static_cast<char>(rows[i][static_cast<std::size_t>(b + 1)]);
             entries[i] = reinterpret_cast<VstEvent*>(&events[i]);
         }
     }
