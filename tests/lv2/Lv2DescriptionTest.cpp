@@ -1,0 +1,239 @@
+// The generated bundle as lilv reads it: the 39 control ports (names, published symbols, ranges,
+// defaults, toggles, enumerations), the audio and event ports, features, and every factory preset with
+// the values of its preset file.
+
+#include "Lv2TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <lv2/atom/atom.h>
+#include <lv2/core/lv2.h>
+#include <lv2/midi/midi.h>
+#include <lv2/state/state.h>
+#include <lv2/time/time.h>
+#include <lv2/urid/urid.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace lv2host;
+
+enum class Kind { Continuous, Switch, ThreeWay };
+
+struct PortRow {
+    const char* name;
+    const char* symbol; // published: hosts store it in their projects, it must never change
+    float defaultValue;
+    Kind kind;
+};
+
+// The parameter table, with the symbols hosts know the ports by.
+const PortRow kParameterPorts[kControls] = {
+    {"input", "input", 0.786f, Kind::Continuous},
+    {"mix", "mix", 0.5f, Kind::Continuous},
+    {"time 1", "time_1", 10.0f / 96.0f, Kind::Continuous},
+    {"sync 1", "sync_1", 1.0f, Kind::Switch},
+    {"Line 1 On", "line_1_on", 1.0f, Kind::Switch},
+    {"rate 1", "rate_1", 0.5f, Kind::Continuous},
+    {"depth 1", "depth_1", 0.0f, Kind::Continuous},
+    {"div 1", "div_1", 0.0f, Kind::Continuous},
+    {"feed 1", "feed_1", 0.46f, Kind::Continuous},
+    {"LP1", "lp1", 1.0f, Kind::Continuous},
+    {"HP1", "hp1", 0.1f, Kind::Continuous},
+    {"pitch 1", "pitch_1", 0.5f, Kind::Continuous},
+    {"phase 1", "phase_1", 0.0f, Kind::Switch},
+    {"level 1", "level_1", 0.5f, Kind::Continuous},
+    {"pan 1", "pan_1", 0.5f, Kind::Continuous},
+    {"time 2", "time_2", 10.0f / 96.0f, Kind::Continuous},
+    {"sync 2", "sync_2", 1.0f, Kind::Switch},
+    {"Line 2 On", "line_2_on", 1.0f, Kind::Switch},
+    {"rate 2", "rate_2", 0.5f, Kind::Continuous},
+    {"depth 2", "depth_2", 0.0f, Kind::Continuous},
+    {"div 2", "div_2", 0.0f, Kind::Continuous},
+    {"feed 2", "feed_2", 0.46f, Kind::Continuous},
+    {"LP2", "lp2", 1.0f, Kind::Continuous},
+    {"HP2", "hp2", 0.1f, Kind::Continuous},
+    {"pitch 2", "pitch_2", 0.5f, Kind::Continuous},
+    {"phase 2", "phase_2", 0.0f, Kind::Switch},
+    {"level 2", "level_2", 0.5f, Kind::Continuous},
+    {"pan 2", "pan_2", 0.5f, Kind::Continuous},
+    {"link LPHPs", "link_lphps", 0.0f, Kind::Switch},
+    {"link Feeds", "link_feeds", 0.0f, Kind::Switch},
+    {"link levels", "link_levels", 0.0f, Kind::Switch},
+    {"crossfeed", "crossfeed", 0.0f, Kind::Continuous},
+    {"dry", "dry", 0.8f, Kind::Continuous},
+    {"tape comp", "tape_comp", 0.5f, Kind::ThreeWay},
+    {"ana drift", "ana_drift", 0.0f, Kind::ThreeWay},
+    {"env time 1", "env_time_1", 0.5f, Kind::Continuous},
+    {"env time 2", "env_time_2", 0.5f, Kind::Continuous},
+    {"triplets 1", "triplets_1", 0.0f, Kind::Switch},
+    {"triplets 2", "triplets_2", 0.0f, Kind::Switch},
+};
+
+class Lv2Description : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(world.plugin(), nullptr) << "no plug-in " << kPluginUri << " in " << bundleFolder();
+    }
+
+    const LilvPort* port(std::uint32_t index) { return lilv_plugin_get_port_by_index(world.plugin(), index); }
+    bool is(std::uint32_t index, const char* classUri) {
+        return lilv_port_is_a(world.plugin(), port(index), world.node(classUri));
+    }
+    std::string text(const LilvNode* node) { return node != nullptr ? lilv_node_as_string(node) : ""; }
+
+    World world;
+};
+
+TEST_F(Lv2Description, ControlPortsFollowTheParameterTable) {
+    const LilvPlugin* plugin = world.plugin();
+    ASSERT_EQ(lilv_plugin_get_num_ports(plugin), kPorts);
+    EXPECT_EQ(lilv_plugin_get_num_ports_of_class(plugin, world.node(LV2_CORE__ControlPort),
+                                                 world.node(LV2_CORE__InputPort), nullptr),
+              kControls);
+    std::vector<float> minimum(kPorts), maximum(kPorts), defaults(kPorts);
+    lilv_plugin_get_port_ranges_float(plugin, minimum.data(), maximum.data(), defaults.data());
+    for (std::uint32_t i = 0; i < kControls; ++i) {
+        const PortRow& row = kParameterPorts[i];
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(is(i, LV2_CORE__ControlPort) && is(i, LV2_CORE__InputPort));
+        EXPECT_EQ(text(lilv_port_get_symbol(plugin, port(i))), row.symbol);
+        LilvNode* name = lilv_port_get_name(plugin, port(i));
+        EXPECT_EQ(text(name), row.name);
+        lilv_node_free(name);
+        EXPECT_EQ(minimum[i], 0.0f);
+        EXPECT_EQ(maximum[i], 1.0f);
+        EXPECT_EQ(defaults[i], row.defaultValue);
+        EXPECT_EQ(lilv_port_has_property(plugin, port(i), world.node(LV2_CORE__toggled)),
+                  row.kind == Kind::Switch);
+        EXPECT_EQ(lilv_port_has_property(plugin, port(i), world.node(LV2_CORE__enumeration)),
+                  row.kind == Kind::ThreeWay);
+    }
+}
+
+// A host offers exactly these choices; each value lies in the engine's range for that mode (off up
+// to 0.25, first mode up to 0.52, second above).
+TEST_F(Lv2Description, ThreeWayPortsOfferTheirModesAsScalePoints) {
+    const std::map<std::uint32_t, std::map<float, std::string>> expected = {
+        {33, {{0.0f, "off"}, {0.5f, "gentle"}, {1.0f, "strong"}}},
+        {34, {{0.0f, "off"}, {0.5f, "mode 1"}, {1.0f, "mode 2"}}},
+    };
+    for (const auto& [index, points] : expected) {
+        LilvScalePoints* found = lilv_port_get_scale_points(world.plugin(), port(index));
+        std::map<float, std::string> actual;
+        LILV_FOREACH(scale_points, i, found) {
+            const LilvScalePoint* point = lilv_scale_points_get(found, i);
+            actual[lilv_node_as_float(lilv_scale_point_get_value(point))] =
+                text(lilv_scale_point_get_label(point));
+        }
+        lilv_scale_points_free(found);
+        EXPECT_EQ(actual, points) << "port " << index;
+    }
+}
+
+TEST_F(Lv2Description, StereoAudioAndOneEventPortForMidiAndTransport) {
+    const LilvPlugin* plugin = world.plugin();
+    const std::pair<std::uint32_t, const char*> audio[] = {{kInL, LV2_CORE__InputPort},
+                                                           {kInR, LV2_CORE__InputPort},
+                                                           {kOutL, LV2_CORE__OutputPort},
+                                                           {kOutR, LV2_CORE__OutputPort}};
+    for (const auto& [index, direction] : audio)
+        EXPECT_TRUE(is(index, LV2_CORE__AudioPort) && is(index, direction)) << "port " << index;
+    EXPECT_EQ(lilv_plugin_get_num_ports_of_class(plugin, world.node(LV2_CORE__AudioPort), nullptr), 4u);
+
+    EXPECT_TRUE(is(kEvents, LV2_ATOM__AtomPort) && is(kEvents, LV2_CORE__InputPort));
+    EXPECT_TRUE(lilv_port_supports_event(plugin, port(kEvents), world.node(LV2_MIDI__MidiEvent)));
+    EXPECT_TRUE(lilv_port_supports_event(plugin, port(kEvents), world.node(LV2_TIME__Position)));
+    EXPECT_EQ(lilv_plugin_get_num_ports_of_class(plugin, world.node(LV2_ATOM__AtomPort), nullptr), 1u);
+}
+
+TEST_F(Lv2Description, FeaturesAndState) {
+    const LilvPlugin* plugin = world.plugin();
+    LilvNodes* required = lilv_plugin_get_required_features(plugin);
+    ASSERT_EQ(lilv_nodes_size(required), 1u);
+    EXPECT_EQ(text(lilv_nodes_get(required, lilv_nodes_begin(required))), LV2_URID__map);
+    lilv_nodes_free(required);
+    EXPECT_TRUE(lilv_plugin_has_extension_data(plugin, world.node(LV2_STATE__interface)));
+    EXPECT_TRUE(lilv_plugin_has_feature(plugin, world.node(LV2_CORE__hardRTCapable)));
+}
+
+// ---- presets against their files
+
+struct PresetFile {
+    std::string category;
+    std::string name;
+    std::map<std::string, float> values; // by parameter name
+};
+
+// Reads what this test needs of a preset document: the header's name and the "Params" entries.
+PresetFile readPresetFile(const std::filesystem::path& path) {
+    PresetFile preset{path.parent_path().filename().string(), "", {}};
+    std::ifstream in(path);
+    std::string line;
+    bool inParams = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("Params:", 0) == 0) {
+            inParams = true;
+            continue;
+        }
+        if (line.rfind("  ", 0) != 0) {
+            inParams = false;
+            continue;
+        }
+        const std::size_t colon = line.find(": ");
+        if (colon == std::string::npos) continue;
+        const std::string key = line.substr(2, colon - 2);
+        const std::string value = line.substr(colon + 2);
+        if (inParams)
+            preset.values[key] = std::stof(value);
+        else if (key == "name")
+            preset.name = value;
+    }
+    return preset;
+}
+
+TEST_F(Lv2Description, EveryFactoryPresetCarriesTheValuesOfItsFile) {
+    std::map<std::string, PresetFile> files; // by "Category: Name"
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(CALVANE_FACTORY_PRESETS))
+        if (entry.is_regular_file() && entry.path().extension() == ".yaml") {
+            PresetFile file = readPresetFile(entry.path());
+            files[file.category + ": " + file.name] = file;
+        }
+    ASSERT_EQ(files.size(), 52u);
+
+    const std::map<std::string, std::string> presets = world.presets();
+    std::set<std::string> labels;
+    for (const auto& [uri, label] : presets)
+        labels.insert(label);
+    EXPECT_EQ(labels.size(), presets.size()) << "labels are unique";
+    ASSERT_EQ(presets.size(), files.size());
+
+    std::map<std::string, std::uint32_t> indexBySymbol;
+    for (std::uint32_t i = 0; i < kControls; ++i)
+        indexBySymbol[kParameterPorts[i].symbol] = i;
+    for (const auto& [uri, label] : presets) {
+        SCOPED_TRACE(label);
+        const auto file = files.find(label);
+        ASSERT_NE(file, files.end()) << "no preset file for the label";
+        Instance host(world, 48000.0);
+        ASSERT_TRUE(host.valid());
+        // Start from values no preset uses, so a port the preset leaves out shows.
+        for (std::uint32_t i = 0; i < kControls; ++i)
+            host.setControl(i, -1.0f);
+        ASSERT_TRUE(host.applyPreset(uri));
+        for (std::uint32_t i = 0; i < kControls; ++i) {
+            const auto value = file->second.values.find(kParameterPorts[i].name);
+            const float expected =
+                value != file->second.values.end() ? value->second : kParameterPorts[i].defaultValue;
+            EXPECT_EQ(host.control(i), expected) << kParameterPorts[i].name;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+#!/bin/sh
+# Checks of the built LV2 bundle with the LV2 tools, as a CTest entry.
+#
+#   lv2_validate.sh sord    BUNDLE   sord_validate on the bundle's Turtle with the LV2 schemas
+#                                    (the specification bundles of Debian lv2-dev, /usr/lib/lv2)
+#   lv2_validate.sh lv2info BUNDLE   lv2ls lists the plug-in; lv2info shows 39 control inputs, stereo
+#                                    audio, the event port, urid:map, the state interface, 52 presets
+# Exit 0 when the check holds, 1 when it fails, 77 when the tool or the schemas are missing.
+set -u
+URI="https://quillmark.com/lv2/calvane"
+MODE="${1:-}"; BUNDLE="${2:-}"
+[ -n "$MODE" ] && [ -d "$BUNDLE" ] || { echo "usage: lv2_validate.sh sord|lv2info BUNDLE"; exit 64; }
+SCHEMA_ROOT="${LV2_SCHEMA_ROOT:-/usr/lib/lv2}"
+
+case "$MODE" in
+sord)
+    command -v sord_validate >/dev/null 2>&1 || { echo "sord_validate missing (apt-get install sordi): skipped"; exit 77; }
+    # Specification bundles only: plug-in bundles installed beside them are not ours to judge.
+    schemas=""
+    for manifest in "$SCHEMA_ROOT"/*.lv2/manifest.ttl; do
+        [ -f "$manifest" ] || continue
+        dir=$(dirname "$manifest")
+        if grep -q "Specification" "$manifest" || [ "$(basename "$dir")" = "schemas.lv2" ]; then
+            for ttl in "$dir"/*.ttl; do
+                [ "$ttl" = "$manifest" ] || schemas="$schemas $ttl"
+            done
+        fi
+    done
+    [ -n "$schemas" ] || { echo "no LV2 schemas in $SCHEMA_ROOT (apt-get install lv2-dev): skipped"; exit 77; }
+    # shellcheck disable=SC2086
+    output=$(sord_validate $schemas "$BUNDLE"/*.ttl 2>&1)
+    status=$?
+    echo "$output" | tail -n 20
+    if [ $status -ne 0 ] || ! echo "$output" | grep -q "Found 0 errors"; then
+        echo "FAIL: sord_validate reports errors"
+        exit 1
+    fi
+    echo "sord_validate: no errors"
+    ;;
+lv2info)
+    command -v lv2info >/dev/null 2>&1 && command -v lv2ls >/dev/null 2>&1 ||
+        { echo "lv2info/lv2ls missing (apt-get install lilv-utils): skipped"; exit 77; }
+    parent=$(cd "$BUNDLE/.." && pwd)
+    export LV2_PATH="$parent:$SCHEMA_ROOT"
+    lv2ls | grep -qx "$URI" || { echo "FAIL: lv2ls does not list $URI"; exit 1; }
+    info=$(lv2info "$URI") || { echo "FAIL: lv2info $URI"; exit 1; }
+    status=0
+    expect() { # description, expected count, actual count
+        if [ "$2" -eq "$3" ]; then echo "ok: $1 ($3)"; else echo "FAIL: $1: expected $2, found $3"; status=1; fi
+    }
+    # One block per port: its type lines, then symbol and name.
+    ports=$(echo "$info" | awk '
+        /^\tPort [0-9]+:/ { if (p) print t; p = 1; t = "" }
+        /^\t\t(Type:|  )/ { t = t " " $NF }
+        END { if (p) print t }')
+    expect "control input ports" 39 "$(echo "$ports" | grep -c 'ControlPort.*InputPort\|InputPort.*ControlPort')"
+    expect "audio input ports" 2 "$(echo "$ports" | grep 'AudioPort' | grep -c 'InputPort')"
+    expect "audio output ports" 2 "$(echo "$ports" | grep 'AudioPort' | grep -c 'OutputPort')"
+    expect "atom input ports" 1 "$(echo "$ports" | grep 'AtomPort' | grep -c 'InputPort')"
+    expect "presets" 52 "$(echo "$info" | awk '/^\tPresets:/ { on = 1; next } /^\t[A-Z]/ { on = 0 } on && NF' | wc -l)"
+    echo "$info" | grep -q "Required Features: http://lv2plug.in/ns/ext/urid#map" ||
+        { echo "FAIL: urid:map not required"; status=1; }
+    echo "$info" | grep -q "Extension Data:.*http://lv2plug.in/ns/ext/state#interface" ||
+        { echo "FAIL: no state interface"; status=1; }
+    echo "$info" | grep -q "Name: *Calvane by Quillmark" || { echo "FAIL: plug-in name"; status=1; }
+    [ $status -eq 0 ] && echo "lv2info: all checks hold"
+    exit $status
+    ;;
+*)
+    echo "unknown check $MODE"; exit 64 ;;
+esac
