@@ -85,6 +85,8 @@ VstSynth::VstSynth(MeteringData& meterRecord) : meter(meterRecord) {
     // Until the core sends a program the engine holds the defaults, applied at the first sample.
     for (int i = 0; i < kCount; ++i)
         store(i, kTable[static_cast<std::size_t>(i)].defaultNorm);
+    sentTimes[0].store(value(kTime1), std::memory_order_relaxed);
+    sentTimes[1].store(value(kTime2), std::memory_order_relaxed);
     pending.store(kAllParameters, std::memory_order_relaxed);
 }
 
@@ -153,7 +155,14 @@ void VstSynth::setParameter(int index, float v) {
         v = std::clamp(v, 0.0f, 1.0f);
     store(index, v);
     std::uint64_t bits = bitOf(index);
-    if (index == kTime1 || index == kTime2) regridTimes();
+    if (index == kTime1 || index == kTime2) {
+        sentTimes[index == kTime1 ? 0 : 1].store(v, std::memory_order_relaxed);
+        regridTimes();
+    }
+    // A program sends its times before its sync switches, so a free time may have been snapped under the
+    // previous program's sync; switching sync off gives the line back the time that was sent.
+    if (index == kSync1 && !isOn(v)) store(kTime1, sentTimes[0].load(std::memory_order_relaxed));
+    if (index == kSync2 && !isOn(v)) store(kTime2, sentTimes[1].load(std::memory_order_relaxed));
     // Switching a line off must empty its memory even if it is switched on again before the audio
     // thread looks.
     if (index == kLine1On && !isOn(v)) bits |= kClearLine1;

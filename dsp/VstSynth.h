@@ -77,6 +77,8 @@ private:
 
     MeteringData& meter;
     std::array<std::atomic<float>, kParameterCount> values;
+    // The times as last sent, before any snapping to the synced grid.
+    std::array<std::atomic<float>, 2> sentTimes;
     std::atomic<std::uint64_t> pending{0};
 
     Smoother shareSmoother1;

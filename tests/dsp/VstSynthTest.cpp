@@ -86,6 +86,23 @@ TEST(VstSynth, SyncedTimesSnapToNinetySixStepsInTheEngineOnly) {
     EXPECT_FLOAT_EQ(h.synth->DmVal(kTime1), 20.0f / 96.0f);
 }
 
+// A program sends "time 1" before "sync 1": a free time arriving while the previous program's sync is
+// still on must not stay snapped once its own sync switch (off) arrives.
+TEST(VstSynth, AFreeTimeLoadedAfterASyncedProgramKeepsItsValue) {
+    Harness h;
+    h.set(kSync1, 1.0f);
+    h.set(kTime1, 0.2f);
+    EXPECT_FLOAT_EQ(h.synth->DmVal(kTime1), 20.0f / 96.0f);
+    h.set(kSync1, 0.0f);
+    EXPECT_FLOAT_EQ(h.synth->DmVal(kTime1), 0.2f);
+    EXPECT_DOUBLE_EQ(h.synth->delayTargetSamples(0, 120.0, 44100.0), 0.2f * 2.0 * 44100.0);
+    char text[16];
+    h.synth->getParameterDisplay(kTime1, text, sizeof text);
+    EXPECT_STREQ(text, "400 ms");
+    h.set(kSync1, 1.0f); // switching sync on again changes nothing until a time arrives
+    EXPECT_FLOAT_EQ(h.synth->DmVal(kTime1), 0.2f);
+}
+
 // ---- value texts --------------------------------------------------------------------------------
 
 struct TextCase {
