@@ -53,8 +53,8 @@ constexpr OptionSpec kOptions[] = {
 };
 
 const OptionSpec* findOption(std::string_view name) {
-    for (const OptionSpec& spec : kOptions)
-        if (spec.name == name) return &spec;
+    for (const OptionSpec& entry : kOptions)
+        if (entry.name == name) return &entry;
     return nullptr;
 }
 
@@ -142,11 +142,11 @@ OptionParser::Result OptionParser::parse(const std::vector<std::string>& words) 
                 attached = std::string_view(word).substr(equals + 1);
             }
         }
-        const OptionSpec* spec = findOption(name);
-        if (spec == nullptr) return failure("unknown option " + quoted(name) + " (see --help)");
+        const OptionSpec* known = findOption(name);
+        if (known == nullptr) return failure("unknown option " + quoted(name) + " (see --help)");
 
         std::string_view value;
-        if (spec->takesValue) {
+        if (known->takesValue) {
             if (attached) {
                 value = *attached;
             } else if (i + 1 < words.size()) {
@@ -159,7 +159,7 @@ OptionParser::Result OptionParser::parse(const std::vector<std::string>& words) 
         }
 
         std::string problem;
-        switch (spec->option) {
+        switch (known->option) {
         case Option::preset:
             if (options.presetName) return failure("--preset is given more than once");
             if (value.empty()) return failure("--preset needs a preset name");
