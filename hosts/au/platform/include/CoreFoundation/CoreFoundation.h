@@ -31,6 +31,7 @@ using CFOptionFlags = unsigned long;
 using CFHashCode = unsigned long;
 using CFTypeID = unsigned long;
 using CFTypeRef = const void*;
+using CFPropertyListRef = CFTypeRef; // a string, number, data, dictionary or array
 
 enum : CFIndex { kCFNotFound = -1 };
 
