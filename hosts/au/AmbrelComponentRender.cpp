@@ -108,10 +108,13 @@ bool AmbrelComponent::collectInputAudio(UInt32 frames, float** inputs, const Aud
     status = noErr;
     const std::size_t bytes = frames * sizeof(float);
     const int inputChannels = std::min(vstPlugIn->getNumInputs(), channelBufferCount);
-    // Channels outside every bus (a grouping that ended early) hear silence.
+    // Buses cover the channels from 0 on; those after the last bus (a grouping that ended early) hear
+    // silence.
+    const Bus& lastBus = inputBuses[static_cast<std::size_t>(std::max(inputBusCount - 1, 0))];
+    const int covered = inputBusCount > 0 ? lastBus.firstChannel + lastBus.width : 0;
     for (int channel = 0; channel < inputChannels; ++channel) {
         inputs[channel] = channelBuffer(channel);
-        std::memset(inputs[channel], 0, bytes);
+        if (channel >= covered) std::memset(inputs[channel], 0, bytes);
     }
     if (inputBusCount == 0) return true;
 
