@@ -28,8 +28,8 @@ public:
         const double y = a0 * x + z1;
         z1 = a1 * x + z2 - b1 * y;
         z2 = a2 * x - b2 * y;
-        // With silent input the state decays geometrically; below 1e-30 (600 dB down) it is let go, so
-        // it never enters the subnormal range and cannot sit in a rounding limit cycle there.
+        // Flushed below kFlush, the state never enters the subnormal range and cannot sit in a
+        // rounding limit cycle there.
         if (std::fabs(z1) < kFlush) z1 = 0.0;
         if (std::fabs(z2) < kFlush) z2 = 0.0;
         return y;
@@ -45,8 +45,10 @@ public:
     double a0 = 1.0, a1 = 0.0, a2 = 0.0, b1 = 0.0, b2 = 0.0;
     double z1 = 0.0, z2 = 0.0;
 
-private:
+    // With silent input the state decays geometrically; below this (600 dB down) it is let go.
     static constexpr double kFlush = 1e-30;
+
+private:
     int type = kLowPass;
     double Fc = 0.5;
     double Q = 0.707;

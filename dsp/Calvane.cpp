@@ -1,5 +1,9 @@
 #include "Calvane.h"
 
+#include "EchoLinePair.h"
+#include "Lanes.h"
+#include "PitchShifterPair.h"
+
 #include <algorithm>
 
 namespace {
@@ -124,4 +128,89 @@ void Calvane::setLineOn(int line, bool on) {
         lineOn2 = on;
         if (!on) line2.clearMemory();
     }
+}
+
+void Calvane::process(const float* e, const float* shares, float* lineOutputs, float* wet, int n) {
+    if (n <= 0) return;
+    // The drift depends on nothing but itself: drawn for the whole segment first.
+    if (driftAmount > 0.25f) {
+        for (int i = 0; i < n; ++i)
+            driftOffsets[i] = static_cast<double>(drift.tick()) * driftDepth * sampleRate;
+    } else {
+        std::fill(driftOffsets, driftOffsets + n, 0.0);
+    }
+    driftOffset = driftOffsets[n - 1];
+
+    if (lineOn1 && lineOn2 && onsetShared) {
+        processLinesSideBySide(e, shares, lineOutputs, n);
+    } else {
+        for (int i = 0; i < n; ++i) {
+            inputShare1 = shares[2 * i];
+            inputShare2 = shares[2 * i + 1];
+            stepLines(e[i], driftOffsets[i]);
+            lineOutputs[2 * i] = lineOutput1;
+            lineOutputs[2 * i + 1] = lineOutput2;
+        }
+    }
+    currentInput = e[n - 1];
+    inputShare1 = shares[2 * n - 2];
+    inputShare2 = shares[2 * n - 1];
+    meter1 = lineOutput1;
+    meter2 = lineOutput2;
+    mixLines(lineOutputs, wet, n);
+}
+
+void Calvane::processLinesSideBySide(const float* e, const float* shares, float* lineOutputs, int n) {
+    using namespace lanes;
+    // The shared detector hears nothing but the echo input: its onsets come first, for the segment.
+    OnsetDetector& onset = line1.getOnsetDetector();
+    const int rate = line1.getSampleRateInt();
+    for (int i = 0; i < n; ++i)
+        onsets[i] = onset.process(e[i], rate);
+
+    EchoLinePair lines({line1, lowPass1, highPass1}, {line2, lowPass2, highPass2}, feed1, feed2, phaseSign1,
+                       phaseSign2, lineOutput2);
+    auto run = [&](auto&& shift) {
+        for (int i = 0; i < n; ++i)
+            storePair(lineOutputs + 2 * i,
+                      lines.tick(e[i], loadPair(shares + 2 * i), onsets[i], driftOffsets[i], shift));
+    };
+    if (pitchOn1 && pitchOn2) {
+        PitchShifterPair shifters(shifter1, shifter2);
+        run([&](Float4 w) { return shifters.process(w); });
+        shifters.store();
+    } else if (pitchOn1 || pitchOn2) {
+        run([&](Float4 w) {
+            if (pitchOn1) w[0] = shifter1.process(w[0]);
+            if (pitchOn2) w[1] = shifter2.process(w[1]);
+            return w;
+        });
+    } else {
+        run([](Float4 w) { return w; });
+    }
+    lines.store();
+    lineOutput1 = lineOutputs[2 * n - 2];
+    lineOutput2 = lineOutputs[2 * n - 1];
+}
+
+void Calvane::mixLines(const float* lineOutputs, float* wet, int n) {
+    using namespace lanes;
+    Float4 level = pair(levelSmoother1.getValue(), levelSmoother2.getValue());
+    const Float4 levelTarget = pair(levelTarget1, levelTarget2);
+    const Float4 coefficient = pair(levelSmoother1.getCoefficient(), levelSmoother2.getCoefficient());
+    // (left, right) weights of each line.
+    const Float4 weight1 = pair(1.0f - pan1, pan1);
+    const Float4 weight2 = pair(1.0f - pan2, pan2);
+    for (int i = 0; i < n; ++i) {
+        float a = lineOutputs[2 * i];
+        float b = lineOutputs[2 * i + 1];
+        if (tapeOn) tape.process(a, b);
+        // Smoother::tick for both levels.
+        level = level + (levelTarget - level) * coefficient;
+        level = keepWhere(abs(level) > Smoother::kFlush, level);
+        const Float4 scaled = level * pair(a, b);
+        storePair(wet + 2 * i, weight1 * scaled[0] + weight2 * scaled[1]);
+    }
+    levelSmoother1.reset(level[0]);
+    levelSmoother2.reset(level[1]);
 }

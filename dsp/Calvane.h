@@ -77,12 +77,44 @@ public:
         inputShare2 = share2;
     }
 
-    // [audio-thread] one sample of the conditioned mono input e.
+    // [audio-thread] one sample of the conditioned mono input e, line by line.
     CALVANE_INLINE Wet step(float e) {
         double offset = 0.0;
         if (driftAmount > 0.25f) offset = static_cast<double>(drift.tick()) * driftDepth * sampleRate;
         driftOffset = offset;
+        stepLines(e, offset);
+        meter1 = lineOutput1;
+        meter2 = lineOutput2;
+        return mix(lineOutput1, lineOutput2);
+    }
 
+    // [audio-thread] n samples (1 to kMaxSegment) of the conditioned mono input e, with the lines' input
+    // shares per sample in pairs (share 1, share 2) and feed and phase as last set. Writes the raw line
+    // outputs (pairs, what the meters show) and the wet pairs (left, right). The same bits as n calls of
+    // step with the shares set before each; while both lines run, they run side by side.
+    void process(const float* e, const float* shares, float* lineOutputs, float* wet, int n);
+    static constexpr int kMaxSegment = 256;
+
+    float getMeter1() const { return meter1; }
+    float getMeter2() const { return meter2; }
+    const EchoLine& getLine(int line) const { return line == 0 ? line1 : line2; }
+    const MultiButterworth& getLowPass(int line) const { return line == 0 ? lowPass1 : lowPass2; }
+    const MultiButterworth& getHighPass(int line) const { return line == 0 ? highPass1 : highPass2; }
+    const PitchShifter& getShifter(int line) const { return line == 0 ? shifter1 : shifter2; }
+    const TapeCompressor& getTapeCompressor() const { return tape; }
+    const DriftGenerator& getDriftGenerator() const { return drift; }
+    bool isTapeOn() const { return tapeOn; }
+    bool isPitchOn(int line) const { return line == 0 ? pitchOn1 : pitchOn2; }
+    float getBendDepth(int line) const { return line == 0 ? bendDepth1 : bendDepth2; }
+    double getDriftDepth() const { return driftDepth; }
+    // Samples by which the drift lengthened both delays in the last step.
+    double getDriftOffset() const { return driftOffset; }
+    double getSampleRate() const { return sampleRate; }
+    bool getTriplets(int line) const { return line == 0 ? triplets1 : triplets2; }
+
+private:
+    // Both lines one sample, line 1 first (the drift offset already drawn).
+    CALVANE_INLINE void stepLines(float e, double offset) {
         currentInput = e;
         if (lineOn1 && lineOn2 && onsetShared) {
             // Both detectors would compute the same: one runs for both.
@@ -105,35 +137,19 @@ public:
                                                lowPass2, highPass2, shifter2)
                                   : 0.0f;
         }
-        meter1 = lineOutput1;
-        meter2 = lineOutput2;
+    }
 
-        float a = lineOutput1;
-        float b = lineOutput2;
+    // Tape stage, levels and pans of one sample of the line outputs.
+    CALVANE_INLINE Wet mix(float a, float b) {
         if (tapeOn) tape.process(a, b);
         a = levelSmoother1.tick(levelTarget1) * a;
         b = levelSmoother2.tick(levelTarget2) * b;
         return {(1.0f - pan1) * a + (1.0f - pan2) * b, pan1 * a + pan2 * b};
     }
 
-    float getMeter1() const { return meter1; }
-    float getMeter2() const { return meter2; }
-    const EchoLine& getLine(int line) const { return line == 0 ? line1 : line2; }
-    const MultiButterworth& getLowPass(int line) const { return line == 0 ? lowPass1 : lowPass2; }
-    const MultiButterworth& getHighPass(int line) const { return line == 0 ? highPass1 : highPass2; }
-    const PitchShifter& getShifter(int line) const { return line == 0 ? shifter1 : shifter2; }
-    const TapeCompressor& getTapeCompressor() const { return tape; }
-    const DriftGenerator& getDriftGenerator() const { return drift; }
-    bool isTapeOn() const { return tapeOn; }
-    bool isPitchOn(int line) const { return line == 0 ? pitchOn1 : pitchOn2; }
-    float getBendDepth(int line) const { return line == 0 ? bendDepth1 : bendDepth2; }
-    double getDriftDepth() const { return driftDepth; }
-    // Samples by which the drift lengthened both delays in the last step.
-    double getDriftOffset() const { return driftOffset; }
-    double getSampleRate() const { return sampleRate; }
-    bool getTriplets(int line) const { return line == 0 ? triplets1 : triplets2; }
+    void processLinesSideBySide(const float* e, const float* shares, float* lineOutputs, int n);
+    void mixLines(const float* lineOutputs, float* wet, int n);
 
-private:
     EchoLine line1;
     EchoLine line2;
     MultiButterworth lowPass1;
@@ -187,4 +203,8 @@ private:
     // were last found equal (checked at block starts). Cleared, line 2 taking a copy, at the first sample
     // one of the lines does not run.
     bool onsetShared = true;
+
+    // Per-segment scratch of `process`: the drift offsets (samples) and the shared detector's onsets.
+    double driftOffsets[kMaxSegment] = {};
+    bool onsets[kMaxSegment] = {};
 };

@@ -95,6 +95,8 @@ public:
     int getSampleRateInt() const { return sampleRateInt; }
 
 private:
+    friend class EchoLinePair;
+
     void updateLoopFactor();
 
     // Reads at `target` samples back (double), gliding towards it; advances the modulation cycle.

@@ -59,8 +59,10 @@ public:
     int getRingSize() const { return ringMask + 1; }
     const float* ringData() const { return ring.data(); }
 
-private:
     static constexpr float kFlush = 1.1754944e-29f;
+
+private:
+    friend class PitchShifterPair;
 
     // 4-point Hermite read delaySamples back, towards older samples as the fraction grows.
     CALVANE_INLINE float tapRead(float delaySamples) const {

@@ -38,8 +38,10 @@ public:
 
     double a0 = 0.0, a1 = 0.0, a2 = 0.0, b1 = 0.0, b2 = 0.0;
 
-private:
     static constexpr float kFlush = 1e-30f;
+
+private:
+    friend class ButterworthPair;
     // Single-precision state, held in doubles so the arithmetic needs no conversions: every value
     // stored is a float (the input, or the output rounded to float).
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;

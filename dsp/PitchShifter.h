@@ -25,6 +25,8 @@ public:
     const GrainShifter& getStageB() const { return stageB; }
 
 private:
+    friend class PitchShifterPair;
+
     void updateSteps(double rPrime);
 
     GrainShifter stageB;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Inline.h"
+#include "Lanes.h"
 
 #include <bit>
 #include <cstdint>
@@ -11,8 +12,16 @@
 //
 // Method: exp(x) = 2^(k/64) · exp(r) with k = round(64 x / ln 2) and |r| <= ln 2 / 128; 2^(j/64) comes
 // from a table of correctly rounded values, exp(r) from its Taylor series to r^5 (remainder below
-// 4e-17). Domain: |x| <= 700; callers stay far inside it.
+// 4e-17). Domain: |x| <= 700; callers stay far inside it. The two-lane form gives, per lane, the
+// scalar form's bits.
 namespace PreciseMath {
+
+namespace detail {
+inline constexpr double kScale = 0x1.71547652b82fep+6; // 64 / ln 2
+inline constexpr double kShift = 0x1.8p52;             // rounds to an integer in the low mantissa bits
+inline constexpr double kLn2Hi = 0x1.62e42fee00000p-7; // ln 2 / 64, 32 significant bits: k * hi is exact
+inline constexpr double kLn2Lo = 0x1.a39ef35793c76p-39;
+} // namespace detail
 
 inline constexpr double kExp2Table[64] = {
     0x1.0000000000000p+0, 0x1.02c9a3e778061p+0, 0x1.059b0d3158574p+0, 0x1.0874518759bc8p+0,
@@ -34,10 +43,7 @@ inline constexpr double kExp2Table[64] = {
 };
 
 CALVANE_INLINE double exp(double x) {
-    constexpr double kScale = 0x1.71547652b82fep+6; // 64 / ln 2
-    constexpr double kShift = 0x1.8p52;             // rounds to an integer in the low mantissa bits
-    constexpr double kLn2Hi = 0x1.62e42fee00000p-7; // ln 2 / 64, 32 significant bits: k * hi is exact
-    constexpr double kLn2Lo = 0x1.a39ef35793c76p-39;
+    using namespace detail;
     const double shifted = x * kScale + kShift;
     const std::uint64_t k = std::bit_cast<std::uint64_t>(shifted);
     const double kd = shifted - kShift;
@@ -47,6 +53,22 @@ CALVANE_INLINE double exp(double x) {
     // 2^(k >> 6) joins the table value through its exponent bits (k is two's complement in the low bits).
     const std::uint64_t exponent = (k >> 6) << 52;
     const double scaled = std::bit_cast<double>(std::bit_cast<std::uint64_t>(t) + exponent);
+    return scaled + scaled * p;
+}
+
+CALVANE_INLINE lanes::Double2 exp(lanes::Double2 x) {
+    using namespace detail;
+    using lanes::Double2;
+    const Double2 shifted = x * kScale + kShift;
+    const __m128i k = _mm_castpd_si128(shifted);
+    const Double2 kd = shifted - kShift;
+    const Double2 r = (x - kd * kLn2Hi) - kd * kLn2Lo;
+    const Double2 p = r + r * r * (0.5 + r * (1.0 / 6.0 + r * (1.0 / 24.0 + r * (1.0 / 120.0))));
+    const std::uint64_t k0 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(k));
+    const std::uint64_t k1 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(k, k)));
+    const Double2 t{kExp2Table[k0 & 63], kExp2Table[k1 & 63]};
+    const __m128i exponent = _mm_slli_epi64(_mm_srli_epi64(k, 6), 52);
+    const Double2 scaled = _mm_castsi128_pd(_mm_add_epi64(_mm_castpd_si128(t), exponent));
     return scaled + scaled * p;
 }
 

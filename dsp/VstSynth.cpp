@@ -1,9 +1,13 @@
 #include "VstSynth.h"
 
+#include "BiquadPair.h"
+#include "Lanes.h"
 #include "Parameters.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 // Index: construction and lifecycle · sample rate and tempo guards · parameters · value texts · block
@@ -20,6 +24,12 @@ constexpr float kTwoPiTimes25 = 157.07974f;
 constexpr std::uint64_t kAllParameters = (std::uint64_t{1} << kCount) - 1;
 constexpr std::uint64_t kClearLine1 = std::uint64_t{1} << 40;
 constexpr std::uint64_t kClearLine2 = std::uint64_t{1} << 41;
+// The output DC states are let go at 1e-24, compared in double: for a float that is the same as comparing
+// with the largest float not above 1e-24.
+constexpr float kOutputFlush = 0x1.357c28p-80f;
+static_assert(static_cast<double>(kOutputFlush) <= 1e-24 &&
+              static_cast<double>(std::bit_cast<float>(std::bit_cast<std::uint32_t>(kOutputFlush) + 1)) >
+                  1e-24);
 // Input samples beyond ±1e6 (+120 dBFS) or not finite are no audio; they are limited (or zeroed) so that
 // no arithmetic inside the echo can overflow.
 constexpr float kInputLimit = 1e6f;
@@ -345,21 +355,38 @@ void VstSynth::DoProcess(float** inputs, float** outputs, int frames) {
     core.setDelayTargets(delayTargetSamples(0, runningTempo, sampleRate),
                          delayTargetSamples(1, runningTempo, sampleRate));
 
-    const float* inLeft = inputs[0];
-    const float* inRight = inputs[1];
-    float* outLeft = outputs[0];
-    float* outRight = outputs[1];
-    float dcIn = inputDcState;
-    float dcLeft = outputDcLeft;
-    float dcRight = outputDcRight;
+    int start = 0;
+    while (start < frames) {
+        EventsTick(start);
+        if (pending.load(std::memory_order_relaxed) != 0) applyPending();
+        const int end = std::min({frames, start + kSegment, nextEventSample(start, frames)});
+        processSegment(inputs[0] + start, inputs[1] + start, outputs[0] + start, outputs[1] + start,
+                       end - start);
+        start = end;
+    }
+}
+
+int VstSynth::nextEventSample(int from, int frames) const {
+    if (pendingEvents == nullptr || nextEventIndex < 0 || nextEventIndex >= pendingEventCount) return frames;
+    // Everything due at `from` has been dispatched; a missing entry is due at once.
+    const VstEvent* event = vstEventAt(pendingEvents, nextEventIndex);
+    if (event == nullptr) return from + 1;
+    return std::clamp(event->deltaFrames, from + 1, frames);
+}
+
+void VstSynth::processSegment(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                              int n) {
+    using namespace lanes;
     const float k = k25;
 
-    for (int i = 0; i < frames; ++i) {
-        EventsTick(i);
-        if (pending.load(std::memory_order_relaxed) != 0) applyPending();
-
+    // Input conditioning: echo input and the lines' input shares.
+    const float mix = value(kMix);
+    float dcIn = inputDcState;
+    for (int i = 0; i < n; ++i) {
         const float inL = usableInput(inLeft[i]);
         const float inR = usableInput(inRight[i]);
+        inputPairs[2 * i] = inL;
+        inputPairs[2 * i + 1] = inR;
         // Dither far below audibility keeps the input stages away from subnormal numbers.
         const float d = static_cast<float>((dither.next() * 4.656612873077393e-10 - 0.5) * 1e-24);
 
@@ -368,33 +395,35 @@ void VstSynth::DoProcess(float** inputs, float** outputs, int frames) {
         float s = dcIn + (x - dcIn) * k;
         if (!(s > kFlush || s < -kFlush)) s = 0.0f;
         dcIn = s;
-        const float e = x - s;
-
-        const float mix = value(kMix);
-        const float share1 = shareSmoother1.tick(mix);
-        const float share2 = shareSmoother2.tick(1.0f - mix);
-        core.setLineControls(value(kFeed1), value(kFeed2), isOn(value(kPhase1)) ? -1.0f : 1.0f,
-                             isOn(value(kPhase2)) ? -1.0f : 1.0f, share1, share2);
-
-        const Calvane::Wet wet = core.step(e);
-
-        const float dry = value(kDry);
-        const float yL = static_cast<float>(outputLowPassLeft.process(3.5f * wet.left)) + dry * inL;
-        const float yR = static_cast<float>(outputLowPassRight.process(3.5f * wet.right)) + dry * inR;
-
-        meter.update(core.getMeter1() * 1.6f, core.getMeter2() * 1.6f);
-
-        dcLeft = dcLeft + (yL - dcLeft) * k;
-        if (std::fabs(static_cast<double>(dcLeft)) <= 1e-24) dcLeft = 0.0f;
-        dcRight = dcRight + (yR - dcRight) * k;
-        if (std::fabs(static_cast<double>(dcRight)) <= 1e-24) dcRight = 0.0f;
-        outLeft[i] = yL - dcLeft;
-        outRight[i] = yR - dcRight;
+        echoInput[i] = x - s;
+        sharePairs[2 * i] = shareSmoother1.tick(mix);
+        sharePairs[2 * i + 1] = shareSmoother2.tick(1.0f - mix);
     }
-
     inputDcState = dcIn;
-    outputDcLeft = dcLeft;
-    outputDcRight = dcRight;
+
+    core.setLineControls(value(kFeed1), value(kFeed2), isOn(value(kPhase1)) ? -1.0f : 1.0f,
+                         isOn(value(kPhase2)) ? -1.0f : 1.0f, sharePairs[0], sharePairs[1]);
+    core.process(echoInput, sharePairs, linePairs, wetPairs, n);
+
+    // Wet filter and dry mix, meters, output DC blocker; both channels side by side.
+    const float dry = value(kDry);
+    BiquadPair lowPass(outputLowPassLeft, outputLowPassRight);
+    Float4 dc = pair(outputDcLeft, outputDcRight);
+    for (int i = 0; i < n; ++i) {
+        const Double2 filtered = lowPass.process(toDouble(3.5f * loadPair(wetPairs + 2 * i)));
+        const Float4 y = toFloat(filtered) + dry * loadPair(inputPairs + 2 * i);
+
+        meter.update(linePairs[2 * i] * 1.6f, linePairs[2 * i + 1] * 1.6f);
+
+        dc = dc + (y - dc) * k;
+        dc = zeroWhere(abs(dc) <= kOutputFlush, dc);
+        const Float4 out = y - dc;
+        outLeft[i] = out[0];
+        outRight[i] = out[1];
+    }
+    lowPass.store();
+    outputDcLeft = dc[0];
+    outputDcRight = dc[1];
 }
 
 void VstSynth::EventsTickSynth(char status, char data1, char data2) {

@@ -17,11 +17,18 @@
 //
 // Parameter hand-over. setParameter may run on the audio thread (automation, a MIDI program change inside
 // a block) or on the UI/main thread. It only clamps and stores the normalised value (a relaxed atomic
-// float, i.e. a plain aligned store) and marks the index in a pending mask. The audio thread checks the
-// mask at every sample, right after that sample's MIDI events, and applies marked values: coefficient
-// sets (filters, shifters, compressor curve, drift) are therefore computed and used by the same thread,
-// never seen half-written, and a change made between two samples on the audio thread is heard from the
-// next sample on. While processing is stopped the pending mask simply waits for the first sample.
+// float, i.e. a plain aligned store) and marks the index in a pending mask. The audio thread applies
+// marked values at the start of every segment of a block: coefficient sets (filters, shifters,
+// compressor curve, drift) are therefore computed and used by the same thread, never seen half-written.
+// Segments end where a MIDI event is due, so a change made on the audio thread (a program change) is
+// heard from its own sample on; a change from another thread lands at the next segment, at most
+// Calvane::kMaxSegment samples later, as if it had arrived a moment later. While processing is stopped
+// the pending mask simply waits for the first sample.
+//
+// Block loop. Each segment runs in stages over the segment's samples: input conditioning, the echo core
+// (both lines side by side where it can), wet filter, dry mix, meters and output DC blocker. Every unit
+// still sees its samples one by one in order, so the result is what a sample-by-sample loop gives; the
+// stages only keep each unit's state in registers and let the processor overlap samples.
 //
 // All memory, both 2 MiB delay lines included, is part of the object; it is several MiB large, so its
 // owner keeps it on the heap.
@@ -74,6 +81,9 @@ private:
     void applyParameter(int index);
     void regridTimes();
     void setSmootherCoefficients();
+    // [audio-thread] the first sample after `from` at which a MIDI event is due (frames if none).
+    int nextEventSample(int from, int frames) const;
+    void processSegment(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n);
 
     MeteringData& meter;
     std::array<std::atomic<float>, kParameterCount> values;
@@ -95,4 +105,13 @@ private:
     // Tempo used for synced times: the host's latest tempo when it is a usable number (finite, above 0).
     double runningTempo = 120.0;
     Calvane core;
+
+    // Per-segment scratch, in stage order: the usable input pairs (left, right), the echo input, the
+    // lines' input shares (pairs), the raw line outputs (pairs) and the wet pairs.
+    static constexpr int kSegment = Calvane::kMaxSegment;
+    float inputPairs[2 * kSegment] = {};
+    float echoInput[kSegment] = {};
+    float sharePairs[2 * kSegment] = {};
+    float linePairs[2 * kSegment] = {};
+    float wetPairs[2 * kSegment] = {};
 };

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 using namespace dsptest;
@@ -289,6 +292,95 @@ TEST(Calvane, Line2IsIndependentOfLine1WithoutCrossFeed) {
         withLine1->step(x[i]);
         withoutLine1->step(x[i]);
         ASSERT_EQ(withLine1->getMeter2(), withoutLine1->getMeter2()) << i;
+    }
+}
+
+// `process` runs a segment in stages, with both lines (and both pitch shifters) side by side when both
+// run; `step` runs one sample line by line. For random settings, random segment lengths and settings
+// changed between segments, both give the same bits: outputs, meters and every line's memory.
+TEST(Calvane, BlockFormGivesTheBitsOfTheSampleForm) {
+    std::mt19937 random(20251215u);
+    auto pick = [&](std::initializer_list<float> values) {
+        return *(values.begin() + random() % values.size());
+    };
+    auto uniform = [&] { return std::uniform_real_distribution<float>(0.0f, 1.0f)(random); };
+    for (int config = 0; config < 24; ++config) {
+        auto bySample = makeCore();
+        auto byBlock = makeCore();
+        // Each change goes to both cores at the same sample.
+        std::vector<std::function<void(Calvane&)>> changes = {
+            [p = pick({0.5f, 0.0f, 1.0f, 0.6f})](Calvane& c) { c.setPitch1(p, kRate); },
+            [p = pick({0.5f, 0.0f, 0.45f, 1.0f})](Calvane& c) { c.setPitch2(p, kRate); },
+            [d = pick({0.0f, 0.0f, 0.7f}), v = uniform()](Calvane& c) { c.setDepth1(d, v); },
+            [d = pick({0.0f, 0.4f}), v = uniform()](Calvane& c) { c.setDepth2(d, v); },
+            [t = pick({0.5f, 0.9f, 0.1f})](Calvane& c) { c.setTimeMod1(t, kRate); },
+            [t = pick({0.5f, 0.3f})](Calvane& c) { c.setTimeMod2(t, kRate); },
+            [x = pick({0.0f, 0.2f, 0.6f})](Calvane& c) { c.setCrossFeed(x); },
+            [d = pick({0.0f, 0.4f, 0.8f})](Calvane& c) { c.setDrift(d); },
+            [t = pick({0.0f, 0.5f, 1.0f})](Calvane& c) { c.setTapeComp(t); },
+            [r1 = 2.0f + 98.0f * uniform(), r2 = 2.0f + 98.0f * uniform()](Calvane& c) {
+                c.setRates(r1, r2, kRate);
+            },
+            [lp = 500.0f + 19000.0f * uniform(), hp = 20.0f + 500.0f * uniform()](Calvane& c) {
+                c.setLineFilters(0, lp, hp);
+                c.setLineFilters(1, lp * 0.7f, hp * 1.5f);
+            },
+            [l1 = uniform(), l2 = uniform(), p1 = uniform(), p2 = uniform()](Calvane& c) {
+                c.setLevels(l1, l2);
+                c.setPans(p1, p2);
+            },
+            [on = config % 6 != 5](Calvane& c) { c.setLineOn(1, on); },
+            [on = config % 8 != 7](Calvane& c) { c.setLineOn(0, on); },
+        };
+        for (auto& change : changes) {
+            change(*bySample);
+            change(*byBlock);
+        }
+        const float feed1 = uniform(), feed2 = uniform();
+        const float sign1 = pick({1.0f, -1.0f}), sign2 = pick({1.0f, -1.0f});
+        const std::size_t length = config == 0 ? 530000 : 24000; // one run passes the memory's wrap
+        const auto x = noise(length, 0.4f, 7u + static_cast<std::uint32_t>(config));
+        std::vector<float> shares(2 * length);
+        for (std::size_t i = 0; i < length; ++i) {
+            shares[2 * i] = 0.5f + 0.4f * static_cast<float>(std::sin(0.001 * static_cast<double>(i)));
+            shares[2 * i + 1] = 1.0f - shares[2 * i];
+        }
+        std::vector<float> lines(2 * Calvane::kMaxSegment), wet(2 * Calvane::kMaxSegment);
+        std::size_t done = 0;
+        for (int segment = 0; done < length; ++segment) {
+            if (segment % 7 == 3) { // a setting changes, and the block loop's per-block values
+                auto& change = changes[random() % changes.size()];
+                change(*bySample);
+                change(*byBlock);
+                const double t1 = 4.0 + 3000.0 * uniform(), t2 = 4.0 + 3000.0 * uniform();
+                bySample->setDelayTargets(t1, t2);
+                byBlock->setDelayTargets(t1, t2);
+            }
+            const int n =
+                static_cast<int>(std::min<std::size_t>(1 + random() % Calvane::kMaxSegment, length - done));
+            byBlock->setLineControls(feed1, feed2, sign1, sign2, 0.0f, 0.0f);
+            byBlock->process(x.data() + done, shares.data() + 2 * done, lines.data(), wet.data(), n);
+            for (int i = 0; i < n; ++i) {
+                const std::size_t at = done + static_cast<std::size_t>(i);
+                bySample->setLineControls(feed1, feed2, sign1, sign2, shares[2 * at], shares[2 * at + 1]);
+                const Calvane::Wet w = bySample->step(x[at]);
+                ASSERT_EQ(std::memcmp(&w.left, &wet[2 * i], sizeof(float)), 0) << config << " at " << at;
+                ASSERT_EQ(std::memcmp(&w.right, &wet[2 * i + 1], sizeof(float)), 0) << config << " at " << at;
+                ASSERT_EQ(bySample->getMeter1(), lines[2 * i]) << config << " at " << at;
+                ASSERT_EQ(bySample->getMeter2(), lines[2 * i + 1]) << config << " at " << at;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        for (int line = 0; line < 2; ++line) {
+            EXPECT_EQ(std::memcmp(bySample->getLine(line).memoryData(), byBlock->getLine(line).memoryData(),
+                                  EchoLine::kMemorySize * sizeof(float)),
+                      0)
+                << config << " line " << line + 1;
+            EXPECT_EQ(bySample->getLine(line).getSmoothedDelay(), byBlock->getLine(line).getSmoothedDelay());
+            EXPECT_EQ(bySample->getLine(line).getModulationPhase(),
+                      byBlock->getLine(line).getModulationPhase());
+            EXPECT_EQ(bySample->getLine(line).getLastGain(), byBlock->getLine(line).getLastGain());
+        }
     }
 }
 

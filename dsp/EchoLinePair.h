@@ -1,0 +1,191 @@
+#pragma once
+
+#include "ButterworthPair.h"
+#include "EchoLine.h"
+#include "Inline.h"
+#include "Lanes.h"
+#include "PreciseMath.h"
+
+#include <cmath>
+#include <xmmintrin.h>
+
+// Both echo lines, one per lane, for the segments of a block in which both run with one shared onset
+// detector. The pair is built at the start of a segment (settings and hot state copied into lanes),
+// ticked once per sample and stored at its end; each lane computes what EchoLine::tickAfterOnset
+// computes, operation for operation, so the lines' state and output are the same bits either way.
+//
+// Why the lines can run side by side: within a sample a line reads its memory before it writes, and the
+// only thing one line takes from the other is the cross-fed output, which enters after the read: line 1
+// hears line 2's output of the previous sample, line 2 hears line 1's of this one (both known once the
+// two reads are done).
+//
+// Sections: set-up and store · per-sample tick · read · state.
+class EchoLinePair {
+public:
+    struct Parts {
+        EchoLine& line;
+        MultiButterworth& lowPass;
+        MultiButterworth& highPass;
+    };
+
+    // feed, phase sign (±1) as the block loop reads them for this segment; previousOutput2 is line 2's
+    // output of the sample before the segment.
+    EchoLinePair(Parts first, Parts second, float feed1, float feed2, float phaseSign1, float phaseSign2,
+                 float previousOutput2)
+        : line1(first.line), line2(second.line), lowPass(first.lowPass, second.lowPass),
+          highPass(first.highPass, second.highPass) {
+        using namespace lanes;
+        const EchoLine& a = line1;
+        const EchoLine& b = line2;
+        targetBase = pair(static_cast<double>(a.delayTarget), static_cast<double>(b.delayTarget));
+        compensation = pair(a.compensation, b.compensation);
+        inverseDivisions = pair(a.inverseDivisions, b.inverseDivisions);
+        bendDepth = pair(a.bendDepth, b.bendDepth);
+        oneMinusH = pair(a.oneMinusH, b.oneMinusH);
+        h = pair(a.h, b.h);
+        modulated1 = a.modulated;
+        modulated2 = b.modulated;
+        modulated = modulated1 || modulated2;
+        feedbackScale = pair(ownFeedbackScale(a, feed1, phaseSign1), ownFeedbackScale(b, feed2, phaseSign2));
+        phaseSign = pair(phaseSign1, phaseSign2);
+        crossFeed = pair(a.crossFeed, b.crossFeed);
+        // With no cross-feed the added term is ±0, which leaves the saturated value's bits as they are.
+        crossFed = a.crossFeed != 0.0f || b.crossFeed != 0.0f;
+        smoothedDelay = pair(a.smoothedDelay, b.smoothedDelay);
+        modulationPhase = pair(a.modulationPhase, b.modulationPhase);
+        // Without modulation every read's gain is exactly 1.
+        lastGain = modulated ? pair(a.lastGain, b.lastGain) : pair(1.0f, 1.0f);
+        writeIndex = Int4{a.writeIndex, b.writeIndex, 0, 0};
+        previous = pair(0.0f, previousOutput2);
+    }
+    EchoLinePair(const EchoLinePair&) = delete;
+    EchoLinePair& operator=(const EchoLinePair&) = delete;
+
+    // Writes the hot state back; the lines' restart flags are consumed by every read, so they stay clear.
+    void store() const {
+        line1.smoothedDelay = smoothedDelay[0];
+        line2.smoothedDelay = smoothedDelay[1];
+        line1.modulationPhase = modulationPhase[0];
+        line2.modulationPhase = modulationPhase[1];
+        line1.lastGain = lastGain[0];
+        line2.lastGain = lastGain[1];
+        line1.writeIndex = writeIndex[0];
+        line2.writeIndex = writeIndex[1];
+        line1.restart = false;
+        line2.restart = false;
+        lowPass.store();
+        highPass.store();
+    }
+
+    // [audio-thread] one sample of both lines: e the echo input, shares the lines' input shares (lanes 0
+    // and 1), onset the shared detector's result, shift the pitch stage (identity for unshifted lines).
+    // Returns the line outputs in lanes 0 and 1.
+    template <class Shift>
+    CALVANE_INLINE lanes::Float4 tick(float e, lanes::Float4 shares, bool onset, double driftOffset,
+                                      Shift&& shift) {
+        using namespace lanes;
+        const Float4 y = read(driftOffset, onset);
+        Float4 w = feedbackScale * y + shares * e;
+        w = shift(w);
+        w = highPass.process(lowPass.process(w));
+        w = saturate(w);
+        if (crossFed) w = w + phaseSign * (crossFeed * crossPair(previous, y) * -0.5f);
+        w = zeroWhere(w < 1e-30f && w > -1e-30f, w);
+        line1.memory.set(writeIndex[0], w[0]);
+        line2.memory.set(writeIndex[1], w[1]);
+        writeIndex = (writeIndex + 1) & EchoLine::kMask;
+        previous = y;
+        return y;
+    }
+
+    // EchoLine::saturate in both lanes: tanh in double, rounded to float.
+    static CALVANE_INLINE lanes::Float4 saturate(lanes::Float4 w) {
+        using namespace lanes;
+        Double2 x = toDouble(w);
+        x = minOf(pair(20.0, 20.0), x);   // x > 20 ? 20 : x
+        x = maxOf(pair(-20.0, -20.0), x); // x < -20 ? -20 : x
+        const Double2 e = PreciseMath::exp(-2.0 * x);
+        return toFloat((1.0 - e) / (1.0 + e));
+    }
+
+private:
+    // The line's own feedback factor for this segment: phase sign (unless cross-feed took it over) times
+    // the limited feedback gain.
+    static float ownFeedbackScale(const EchoLine& line, float feed, float phaseSign) {
+        const float ownSign = line.phaseFlipsOwnFeedback ? phaseSign : 1.0f;
+        float g = feed * line.loopFactor;
+        if (g < 0.0f) g = 0.0f;
+        if (g > 1.0f) g = 1.0f;
+        return ownSign * g;
+    }
+
+    // EchoLine::read for both lines.
+    CALVANE_INLINE lanes::Float4 read(double driftOffset, bool restart) {
+        using namespace lanes;
+        const Double2 shortest = pair(EchoLine::kShortestDelay, EchoLine::kShortestDelay);
+        const Double2 longest = pair(EchoLine::kLongestDelay, EchoLine::kLongestDelay);
+        const Double2 target = targetBase + driftOffset - compensation;
+        Double2 ds = smoothedDelay + (maxOf(target, shortest) - smoothedDelay) * 0.0001;
+        ds = minOf(longest, ds);  // ds > longest ? longest : ds
+        ds = maxOf(shortest, ds); // ds < shortest ? shortest : ds
+        smoothedDelay = ds;
+
+        const Double2 cycle = maxOf(pair(1e-23, 1e-23), ds * inverseDivisions - 1.0);
+        Float4 c{};
+        if (modulated) {
+            const Float4 angle = toFloat(6.283185307179586 * modulationPhase / cycle);
+            c = pair(modulated1 ? std::cos(angle[0]) : 0.0f, modulated2 ? std::cos(angle[1]) : 0.0f);
+        }
+        modulationPhase = zeroWhere(modulationPhase + 1.0 > cycle - 1.0, modulationPhase + 1.0);
+        if (restart) modulationPhase = Double2{};
+
+        // Unmodulated, c is 0 and the bend term adds exactly +0.
+        Double2 back = toDouble(writeIndex) - ds;
+        if (modulated) back = toDouble(c) * bendDepth + back;
+        Float4 p = toFloat(back);
+        p = select(p < 0.0f, p + 524288.0f, p);
+        p = keepWhere(p < 524288.0f, p);
+        const Int4 i = truncate(p);
+        const Float4 f = p - toFloat(i);
+
+        // Both lines' four neighbours (i - 1 .. i + 2), then one vector per neighbour.
+        const Int4 start = (i - 1) & EchoLine::kMask;
+        const __m128 window1 = line1.memory.window(start[0]);
+        const __m128 window2 = line2.memory.window(start[1]);
+        const __m128 low = _mm_unpacklo_ps(window1, window2);  // ym1 ym1 y0 y0
+        const __m128 high = _mm_unpackhi_ps(window1, window2); // y1 y1 y2 y2
+        const Float4 ym1 = low;
+        const Float4 y0 = _mm_movehl_ps(low, low);
+        const Float4 y1 = high;
+        const Float4 y2 = _mm_movehl_ps(high, high);
+        const Float4 c1 = 0.5f * (y1 - ym1);
+        const Float4 u = y0 - y1;
+        const Float4 v = c1 + u;
+        const Float4 a3 = v + u + 0.5f * (y2 - y0);
+        const Float4 b = v + a3;
+        const Float4 value = ((a3 * f - b) * f + c1) * f + y0;
+        if (!modulated) return value;
+        const Float4 a = oneMinusH - h * c;
+        lastGain = a;
+        return value * a;
+    }
+
+    EchoLine& line1;
+    EchoLine& line2;
+    ButterworthPair lowPass;
+    ButterworthPair highPass;
+
+    // Settings for the segment.
+    lanes::Double2 targetBase{}, compensation{}, inverseDivisions{}, bendDepth{};
+    lanes::Float4 oneMinusH{}, h{};
+    bool modulated1 = false, modulated2 = false, modulated = false;
+    lanes::Float4 feedbackScale{}, phaseSign{}, crossFeed{};
+    bool crossFed = false;
+
+    // Hot state.
+    lanes::Double2 smoothedDelay{}, modulationPhase{};
+    lanes::Float4 lastGain{};
+    lanes::Int4 writeIndex{};
+    // The outputs of the previous sample (line 2's is what line 1 hears).
+    lanes::Float4 previous{};
+};

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "BiquadPair.h"
+#include "Inline.h"
+#include "Lanes.h"
+#include "PitchShifter.h"
+
+#include <xmmintrin.h>
+
+// The pitch shifters of both echo lines run side by side, for segments in which both lines shift.
+// The four grain stages sit in the four float lanes (line 1 stage A, line 1 stage B, line 2 stage A,
+// line 2 stage B); the shifters' filters run as BiquadPairs. State is copied in when the pair is built
+// and written back by `store`; each lane computes what GrainShifter::process computes, in its order.
+//
+// A stage's taps read the history written before this sample, so stage B reads its ring before stage
+// A's output of this sample is written to it: the four stages' reads are independent, and only the
+// writes need stage A's result.
+class PitchShifterPair {
+public:
+    PitchShifterPair(PitchShifter& first, PitchShifter& second)
+        : stages{&first.stageA, &first.stageB, &second.stageA, &second.stageB},
+          lowPass(first.lowPass, second.lowPass), highPass(first.highPass, second.highPass) {
+        for (int lane = 0; lane < 4; ++lane) {
+            const GrainShifter& g = *stages[lane];
+            m[lane] = g.m;
+            s[lane] = g.s;
+            k[lane] = g.k;
+            previousS[lane] = g.previousS;
+            previousNegS[lane] = g.previousNegS;
+            positionA[lane] = g.positionA;
+            positionB[lane] = g.positionB;
+            increment[lane] = g.increment;
+            restartPosition[lane] = static_cast<float>(g.baseDelaySeconds);
+            writeIndex[lane] = g.writeIndex;
+            ringMask[lane] = g.ringMask;
+        }
+        scaleLow = lanes::pair(stages[0]->scale, stages[1]->scale);
+        scaleHigh = lanes::pair(stages[2]->scale, stages[3]->scale);
+    }
+    PitchShifterPair(const PitchShifterPair&) = delete;
+    PitchShifterPair& operator=(const PitchShifterPair&) = delete;
+
+    void store() const {
+        for (int lane = 0; lane < 4; ++lane) {
+            GrainShifter& g = *stages[lane];
+            g.m = m[lane];
+            g.s = s[lane];
+            g.previousS = previousS[lane];
+            g.previousNegS = previousNegS[lane];
+            g.positionA = positionA[lane];
+            g.positionB = positionB[lane];
+            g.writeIndex = writeIndex[lane];
+        }
+        lowPass.store();
+        highPass.store();
+    }
+
+    // The two lines' feedback samples in lanes 0 and 1, shifted (lanes 2 and 3 of the result are 0).
+    CALVANE_INLINE lanes::Float4 process(lanes::Float4 x) {
+        using namespace lanes;
+        constexpr float kFlush = GrainShifter::kFlush;
+        Float4 mm = m + k * s;
+        mm = keepWhere(mm > kFlush || mm < -kFlush, mm);
+        Float4 ss = s - k * mm;
+        ss = keepWhere(ss > kFlush || ss < -kFlush, ss);
+        m = mm;
+        s = ss;
+
+        // A tap restarts when its quadrature value crosses zero going up (its weight is then zero).
+        const Int4 restartA = previousS <= 0.0f && ss > 0.0f && previousS < ss;
+        positionA = select(restartA, restartPosition, positionA + increment);
+        previousS = ss;
+        const Float4 negS = -ss;
+        const Int4 restartB = previousNegS <= 0.0f && negS > 0.0f && previousNegS < negS;
+        positionB = select(restartB, restartPosition, positionB + increment);
+        previousNegS = negS;
+
+        const Float4 tapA = tapRead(delaySamples(positionA));
+        const Float4 tapB = tapRead(delaySamples(positionB));
+        const Float4 out = 0.5f * ((1.0f + mm) * tapA + (1.0f - mm) * tapB);
+
+        // Stage A of each line takes the line's sample, stage B what stage A made of it.
+        stages[0]->ring.set(writeIndex[0], x[0]);
+        stages[1]->ring.set(writeIndex[1], out[0]);
+        stages[2]->ring.set(writeIndex[2], x[1]);
+        stages[3]->ring.set(writeIndex[3], out[2]);
+        writeIndex = (writeIndex + 1) & ringMask;
+
+        const Double2 shifted = pair(static_cast<double>(out[1]), static_cast<double>(out[3]));
+        return toFloat(highPass.process(lowPass.process(shifted)));
+    }
+
+private:
+    // Tap positions (seconds) to delays in samples: the product in double, rounded to float.
+    CALVANE_INLINE lanes::Float4 delaySamples(lanes::Float4 positions) const {
+        using namespace lanes;
+        return join(toFloat(toDouble(positions) * scaleLow), toFloat(upperToDouble(positions) * scaleHigh));
+    }
+
+    // 4-point Hermite read of every stage, delays in samples per lane.
+    CALVANE_INLINE lanes::Float4 tapRead(lanes::Float4 delay) const {
+        using namespace lanes;
+        const Int4 i = truncate(delay);
+        const Float4 f = delay - toFloat(i);
+        // Each stage's four neighbours, oldest first (r - 2, r - 1, r, r + 1), one row per stage; the
+        // transpose turns the rows into one vector per neighbour.
+        const Int4 start = (writeIndex - i - 2) & ringMask;
+        __m128 row0 = stages[0]->ring.window(start[0], ringMask[0]);
+        __m128 row1 = stages[1]->ring.window(start[1], ringMask[1]);
+        __m128 row2 = stages[2]->ring.window(start[2], ringMask[2]);
+        __m128 row3 = stages[3]->ring.window(start[3], ringMask[3]);
+        _MM_TRANSPOSE4_PS(row0, row1, row2, row3);
+        const Float4 p2 = row0;
+        const Float4 p1 = row1;
+        const Float4 p0 = row2;
+        const Float4 pm1 = row3;
+        const Float4 c3 = 0.5f * (3.0f * (p0 - p1) - pm1 + p2);
+        const Float4 c2 = pm1 + 2.0f * p1 - 0.5f * (p2 + 5.0f * p0);
+        const Float4 c1 = 0.5f * (p1 - pm1);
+        return ((c3 * f + c2) * f + c1) * f + p0;
+    }
+
+    GrainShifter* stages[4];
+    lanes::Float4 m{}, s{}, k{};
+    lanes::Float4 previousS{}, previousNegS{};
+    lanes::Float4 positionA{}, positionB{}, increment{}, restartPosition{};
+    lanes::Double2 scaleLow{}, scaleHigh{};
+    lanes::Int4 writeIndex{}, ringMask{};
+    BiquadPair lowPass;
+    BiquadPair highPass;
+};
