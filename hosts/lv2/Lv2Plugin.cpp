@@ -61,7 +61,6 @@ Lv2Plugin::Lv2Plugin(PluginFactory& factory, const LV2_URID_Map& map, double sam
     uris.atomLong = urid(LV2_ATOM__Long);
     uris.atomString = urid(LV2_ATOM__String);
     uris.atomSequence = urid(LV2_ATOM__Sequence);
-    uris.atomBeatTime = urid(LV2_ATOM__beatTime);
     uris.midiEvent = urid(LV2_MIDI__MidiEvent);
     uris.timePosition = urid(LV2_TIME__Position);
     uris.timeSpeed = urid(LV2_TIME__speed);
@@ -100,6 +99,9 @@ void Lv2Plugin::connectPort(std::uint32_t port, void* data) {
     case kEvents:
         events = data;
         break;
+    case kTransport:
+        transportEvents = data;
+        break;
     default:
         break;
     }
@@ -115,7 +117,10 @@ void Lv2Plugin::deactivate() {
 
 void Lv2Plugin::run(std::uint32_t frames) {
     sendChangedControls();
-    readEvents(frames);
+    midi.clear();
+    // Positions may come on either port; the transport port's, read last, win.
+    readEvents(events, frames, true);
+    readEvents(transportEvents, frames, false);
     // Every port is connected before run by contract; a host that forgets one gets nothing written
     // rather than a crash.
     if (outputs[0] == nullptr || outputs[1] == nullptr ||
@@ -159,17 +164,16 @@ void Lv2Plugin::sendChangedControls() {
     }
 }
 
-void Lv2Plugin::readEvents(std::uint32_t frames) {
-    midi.clear();
-    const auto* sequence = static_cast<const LV2_Atom_Sequence*>(events);
+void Lv2Plugin::readEvents(const void* port, std::uint32_t frames, bool takeMidi) {
+    const auto* sequence = static_cast<const LV2_Atom_Sequence*>(port);
     if (sequence == nullptr || sequence->atom.type != uris.atomSequence) return;
-    // Events stamped in beats cannot be placed in the block; they count from its first frame.
-    const bool frameStamps = sequence->body.unit != uris.atomBeatTime;
+    // Time stamps are frames. The sequence's unit field cannot say otherwise: Ardour 7 leaves it unset
+    // in the buffers it hands over.
     const std::int64_t lastFrame = frames > 0 ? static_cast<std::int64_t>(frames) - 1 : 0;
     LV2_ATOM_SEQUENCE_FOREACH(sequence, event) {
-        const auto frame = static_cast<std::uint32_t>(
-            frameStamps ? std::clamp<std::int64_t>(event->time.frames, 0, lastFrame) : 0);
-        if (event->body.type == uris.midiEvent) {
+        const auto frame =
+            static_cast<std::uint32_t>(std::clamp<std::int64_t>(event->time.frames, 0, lastFrame));
+        if (event->body.type == uris.midiEvent && takeMidi) {
             midi.add(frame, static_cast<const std::uint8_t*>(LV2_ATOM_BODY_CONST(&event->body)),
                      event->body.size);
         } else if ((event->body.type == uris.atomObject || event->body.type == uris.atomBlank) &&

@@ -17,8 +17,8 @@ class DspEngine;
 class PluginCore;
 class PluginFactory;
 
-// One plug-in instance as an LV2 plug-in: control ports in as host automation, the event port's MIDI
-// and time:Position in as the engine frame's event list and timed or untimed blocks, the state
+// One plug-in instance as an LV2 plug-in: control ports in as host automation, MIDI and time:Position
+// from the two event ports in as the engine frame's event list and timed or untimed blocks, the state
 // interface through the core's chunk functions. Owns nothing of the instance but the factory pointer;
 // destroying the adapter ends the instance (PluginCore::shutdown).
 //
@@ -61,8 +61,7 @@ public:
 
 private:
     struct Uris {
-        LV2_URID atomBlank, atomObject, atomFloat, atomDouble, atomInt, atomLong, atomString, atomSequence,
-            atomBeatTime;
+        LV2_URID atomBlank, atomObject, atomFloat, atomDouble, atomInt, atomLong, atomString, atomSequence;
         LV2_URID midiEvent;
         LV2_URID timePosition, timeSpeed, timeBeatsPerMinute, timeBeatUnit, timeBeatsPerBar, timeBar,
             timeBarBeat, timeBeat;
@@ -72,7 +71,7 @@ private:
     Lv2Plugin(PluginFactory& factory, const LV2_URID_Map& map, double sampleRate);
 
     void sendChangedControls();
-    void readEvents(std::uint32_t frames);
+    void readEvents(const void* port, std::uint32_t frames, bool takeMidi);
     Lv2Transport::Position readPosition(const void* object) const;
     double numberOf(const void* atom) const;
 
@@ -90,6 +89,7 @@ private:
     const float* inputs[2] = {nullptr, nullptr};
     float* outputs[2] = {nullptr, nullptr};
     const void* events = nullptr;
+    const void* transportEvents = nullptr;
 
     Lv2MidiEventList midi;
     Lv2Transport transport;

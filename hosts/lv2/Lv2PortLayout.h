@@ -31,8 +31,11 @@ inline constexpr std::uint32_t kInputLeft = kControlCount;
 inline constexpr std::uint32_t kInputRight = kControlCount + 1;
 inline constexpr std::uint32_t kOutputLeft = kControlCount + 2;
 inline constexpr std::uint32_t kOutputRight = kControlCount + 3;
+// MIDI in. Host time arrives on a port of its own: Ardour writes time:Position into a MIDI-capable port
+// only on tracks that carry MIDI, and an echo mostly sits on audio tracks.
 inline constexpr std::uint32_t kEvents = kControlCount + 4;
-inline constexpr std::uint32_t kPortCount = kControlCount + 5;
+inline constexpr std::uint32_t kTransport = kControlCount + 5;
+inline constexpr std::uint32_t kPortCount = kControlCount + 6;
 
 // How LV2 should present a parameter. The engine reads switches as on from 0.5 and three-way
 // parameters as off up to 0.25, first mode up to 0.52, second mode above; the scale points sit inside

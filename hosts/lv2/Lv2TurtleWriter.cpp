@@ -198,9 +198,15 @@ std::string Lv2TurtleWriter::plugin() const {
             << port.side << "\n    ] , ";
     out << "[\n        a lv2:InputPort , atom:AtomPort ;\n        lv2:index " << kEvents << " ;\n"
         << "        lv2:symbol \"events\" ;\n        lv2:name \"Events\" ;\n"
-        << "        atom:bufferType atom:Sequence ;\n        atom:supports midi:MidiEvent , time:Position ;\n"
+        << "        atom:bufferType atom:Sequence ;\n        atom:supports midi:MidiEvent ;\n"
         << "        lv2:designation lv2:control ;\n"
-        << "        rdfs:comment \"MIDI program change; host tempo and transport.\"\n    ] .\n";
+        << "        rdfs:comment \"MIDI; a program change selects a program of the current category.\"\n    "
+           "] , ";
+    out << "[\n        a lv2:InputPort , atom:AtomPort ;\n        lv2:index " << kTransport << " ;\n"
+        << "        lv2:symbol \"transport\" ;\n        lv2:name \"Transport\" ;\n"
+        << "        atom:bufferType atom:Sequence ;\n        atom:supports time:Position ;\n"
+        << "        rdfs:comment \"Host tempo and transport; synced delay times follow the tempo.\"\n    ] "
+           ".\n";
     return out.str();
 }
 

@@ -137,7 +137,7 @@ TEST_F(Lv2Description, ThreeWayPortsOfferTheirModesAsScalePoints) {
     }
 }
 
-TEST_F(Lv2Description, StereoAudioAndOneEventPortForMidiAndTransport) {
+TEST_F(Lv2Description, StereoAudioAndEventPortsForMidiAndTransport) {
     const LilvPlugin* plugin = world.plugin();
     const std::pair<std::uint32_t, const char*> audio[] = {{kInL, LV2_CORE__InputPort},
                                                            {kInR, LV2_CORE__InputPort},
@@ -149,8 +149,11 @@ TEST_F(Lv2Description, StereoAudioAndOneEventPortForMidiAndTransport) {
 
     EXPECT_TRUE(is(kEvents, LV2_ATOM__AtomPort) && is(kEvents, LV2_CORE__InputPort));
     EXPECT_TRUE(lilv_port_supports_event(plugin, port(kEvents), world.node(LV2_MIDI__MidiEvent)));
-    EXPECT_TRUE(lilv_port_supports_event(plugin, port(kEvents), world.node(LV2_TIME__Position)));
-    EXPECT_EQ(lilv_plugin_get_num_ports_of_class(plugin, world.node(LV2_ATOM__AtomPort), nullptr), 1u);
+    // Time has a port of its own, without MIDI: Ardour then sends it on audio tracks too.
+    EXPECT_TRUE(is(kTransport, LV2_ATOM__AtomPort) && is(kTransport, LV2_CORE__InputPort));
+    EXPECT_TRUE(lilv_port_supports_event(plugin, port(kTransport), world.node(LV2_TIME__Position)));
+    EXPECT_FALSE(lilv_port_supports_event(plugin, port(kTransport), world.node(LV2_MIDI__MidiEvent)));
+    EXPECT_EQ(lilv_plugin_get_num_ports_of_class(plugin, world.node(LV2_ATOM__AtomPort), nullptr), 2u);
 }
 
 TEST_F(Lv2Description, FeaturesAndState) {

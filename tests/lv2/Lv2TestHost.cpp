@@ -99,7 +99,7 @@ Event positionAt(std::uint64_t frame, double speed, double beatsPerMinute, doubl
 // ---- instance
 
 Instance::Instance(World& world, double sampleRate, bool withMap)
-    : world(world), controls(kControls, 0.0f), eventBuffer(8192, 0) {
+    : world(world), controls(kControls, 0.0f), eventBuffer(8192, 0), transportBuffer(8192, 0) {
     if (world.plugin() == nullptr) return;
     LV2_Feature map{LV2_URID__map, world.urids().mapFeature()};
     LV2_Feature unmap{LV2_URID__unmap, world.urids().unmapFeature()};
@@ -113,6 +113,7 @@ Instance::Instance(World& world, double sampleRate, bool withMap)
     for (std::uint32_t i = 0; i < kControls; ++i)
         lilv_instance_connect_port(instance, i, &controls[i]);
     lilv_instance_connect_port(instance, kEvents, eventBuffer.data());
+    lilv_instance_connect_port(instance, kTransport, transportBuffer.data());
     // Every URID the host side needs, mapped now: run() maps nothing new.
     lv2_atom_forge_init(&forge, world.urids().mapFeature());
     for (const char* uri :
@@ -167,12 +168,19 @@ void Instance::writeEvents(std::uint32_t frames) {
     for (std::size_t i = 1; i < pending.size(); ++i)
         for (std::size_t j = i; j > 0 && pending[j - 1].frame > pending[j].frame; --j)
             std::swap(pending[j - 1], pending[j]);
+    writeSequence(eventBuffer, Event::Type::Midi, frames);
+    writeSequence(transportBuffer, Event::Type::Position, frames);
+    pending.clear();
+}
+
+void Instance::writeSequence(std::vector<std::uint64_t>& buffer, Event::Type type, std::uint32_t frames) {
     UridMap& urids = world.urids();
-    lv2_atom_forge_set_buffer(&forge, reinterpret_cast<std::uint8_t*>(eventBuffer.data()),
-                              eventBuffer.size() * sizeof(std::uint64_t));
+    lv2_atom_forge_set_buffer(&forge, reinterpret_cast<std::uint8_t*>(buffer.data()),
+                              buffer.size() * sizeof(std::uint64_t));
     LV2_Atom_Forge_Frame sequence;
     lv2_atom_forge_sequence_head(&forge, &sequence, 0);
     for (const Event& event : pending) {
+        if (event.type != type) continue;
         lv2_atom_forge_frame_time(&forge,
                                   static_cast<std::int64_t>(std::min<std::uint64_t>(event.frame, frames)));
         if (event.type == Event::Type::Midi) {
@@ -198,7 +206,6 @@ void Instance::writeEvents(std::uint32_t frames) {
         lv2_atom_forge_pop(&forge, &object);
     }
     lv2_atom_forge_pop(&forge, &sequence);
-    pending.clear();
 }
 
 void Instance::run(const float* inL, const float* inR, float* outL, float* outR, std::uint32_t frames) {

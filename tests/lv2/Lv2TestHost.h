@@ -1,7 +1,7 @@
 #pragma once
 
 // A small LV2 host for tests, on lilv as real hosts are: loads the built bundle, instantiates the
-// plug-in, connects every port, sends MIDI and time:Position on the event port at given frames, runs
+// plug-in, connects every port, sends MIDI and time:Position on the event ports at given frames, runs
 // blocks, and calls the state interface with its own store and retrieve functions.
 
 #include <lilv/lilv.h>
@@ -20,7 +20,8 @@ namespace lv2host {
 inline constexpr const char* kPluginUri = "https://quillmark.com/lv2/calvane";
 inline constexpr const char* kProgramStateUri = "https://quillmark.com/lv2/calvane#program";
 inline constexpr std::uint32_t kControls = 39;
-inline constexpr std::uint32_t kInL = 39, kInR = 40, kOutL = 41, kOutR = 42, kEvents = 43, kPorts = 44;
+inline constexpr std::uint32_t kInL = 39, kInR = 40, kOutL = 41, kOutR = 42, kEvents = 43, kTransport = 44,
+                               kPorts = 45;
 
 // The bundle the build made (CALVANE_BUILD_DIR/lv2/Calvane.lv2/).
 std::string bundleFolder();
@@ -122,12 +123,15 @@ public:
 
 private:
     void writeEvents(std::uint32_t frames);
+    void writeSequence(std::vector<std::uint64_t>& buffer, Event::Type type, std::uint32_t frames);
 
     World& world;
     LilvInstance* instance = nullptr;
     std::vector<float> controls;
     std::vector<Event> pending;
-    std::vector<std::uint64_t> eventBuffer; // 8-byte aligned atom storage
+    // 8-byte aligned atom storage: MIDI for the events port, positions for the transport port.
+    std::vector<std::uint64_t> eventBuffer;
+    std::vector<std::uint64_t> transportBuffer;
     LV2_Atom_Forge forge;
 };
 

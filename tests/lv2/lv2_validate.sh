@@ -4,7 +4,7 @@
 #   lv2_validate.sh sord    BUNDLE   sord_validate on the bundle's Turtle with the LV2 schemas
 #                                    (the specification bundles of Debian lv2-dev, /usr/lib/lv2)
 #   lv2_validate.sh lv2info BUNDLE   lv2ls lists the plug-in; lv2info shows 39 control inputs, stereo
-#                                    audio, the event port, urid:map, the state interface, 52 presets
+#                                    audio, the two event ports, urid:map, the state interface, 52 presets
 # Exit 0 when the check holds, 1 when it fails, 77 when the tool or the schemas are missing.
 set -u
 URI="https://quillmark.com/lv2/calvane"
@@ -56,7 +56,7 @@ lv2info)
     expect "control input ports" 39 "$(echo "$ports" | grep -c 'ControlPort.*InputPort\|InputPort.*ControlPort')"
     expect "audio input ports" 2 "$(echo "$ports" | grep 'AudioPort' | grep -c 'InputPort')"
     expect "audio output ports" 2 "$(echo "$ports" | grep 'AudioPort' | grep -c 'OutputPort')"
-    expect "atom input ports" 1 "$(echo "$ports" | grep 'AtomPort' | grep -c 'InputPort')"
+    expect "atom input ports" 2 "$(echo "$ports" | grep 'AtomPort' | grep -c 'InputPort')"
     expect "presets" 52 "$(echo "$info" | awk '/^\tPresets:/ { on = 1; next } /^\t[A-Z]/ { on = 0 } on && NF' | wc -l)"
     echo "$info" | grep -q "Required Features: http://lv2plug.in/ns/ext/urid#map" ||
         { echo "FAIL: urid:map not required"; status=1; }
