@@ -24,22 +24,39 @@ void* allocate(std::size_t size) {
 }
 } // namespace
 
-void* operator new(std::size_t size) {
+// Exported, so that the shared libraries' allocations come here too (and a sanitizer sees one allocator).
+#define CALVANE_EXPORTED __attribute__((visibility("default")))
+
+CALVANE_EXPORTED void* operator new(std::size_t size) {
     return allocate(size);
 }
-void* operator new[](std::size_t size) {
+CALVANE_EXPORTED void* operator new[](std::size_t size) {
     return allocate(size);
 }
-void operator delete(void* p) noexcept {
+CALVANE_EXPORTED void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+CALVANE_EXPORTED void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+CALVANE_EXPORTED void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete[](void* p) noexcept {
+CALVANE_EXPORTED void operator delete[](void* p) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+CALVANE_EXPORTED void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
-void operator delete[](void* p, std::size_t) noexcept {
+CALVANE_EXPORTED void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
 
