@@ -152,7 +152,7 @@ VstIntPtr VSTPlugIn::audioMasterCallback(VstInt32 opcode, VstInt32 index, VstInt
         return 1;
     case audioMasterGetTime:
         return reinterpret_cast<VstIntPtr>(host.getTimeInfo(*this, static_cast<int>(value)));
-    case 12: // audioMasterGetParameterQuantization (VST 2.3)
+    case audioMasterGetParameterQuantization:
     case audioMasterNeedIdle:
     case audioMasterGetLanguage:
         return 1;

@@ -149,6 +149,7 @@ enum AudioMasterOpcodes : VstInt32 {
     audioMasterWantMidi = 6,
     audioMasterGetTime = 7,
     audioMasterProcessEvents = 8,
+    audioMasterGetParameterQuantization = 12,
     audioMasterIOChanged = 13,
     audioMasterNeedIdle = 14,
     audioMasterSizeWindow = 15,
