@@ -3,8 +3,10 @@
 #include "EchoLinePair.h"
 #include "Lanes.h"
 #include "PitchShifterPair.h"
+#include "TapeCompressorPair.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 constexpr float kLevelSmoothingMs = 43.0f;
@@ -163,10 +165,7 @@ void Calvane::process(const float* e, const float* shares, float* lineOutputs, f
 void Calvane::processLinesSideBySide(const float* e, const float* shares, float* lineOutputs, int n) {
     using namespace lanes;
     // The shared detector hears nothing but the echo input: its onsets come first, for the segment.
-    OnsetDetector& onset = line1.getOnsetDetector();
-    const int rate = line1.getSampleRateInt();
-    for (int i = 0; i < n; ++i)
-        onsets[i] = onset.process(e[i], rate);
+    line1.getOnsetDetector().process(e, onsets, n, line1.getSampleRateInt());
 
     EchoLinePair lines({line1, lowPass1, highPass1}, {line2, lowPass2, highPass2}, feed1, feed2, phaseSign1,
                        phaseSign2, lineOutput2);
@@ -195,21 +194,35 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
 
 void Calvane::mixLines(const float* lineOutputs, float* wet, int n) {
     using namespace lanes;
-    Float4 level = pair(levelSmoother1.getValue(), levelSmoother2.getValue());
-    const Float4 levelTarget = pair(levelTarget1, levelTarget2);
-    const Float4 coefficient = pair(levelSmoother1.getCoefficient(), levelSmoother2.getCoefficient());
     // (left, right) weights of each line.
     const Float4 weight1 = pair(1.0f - pan1, pan1);
     const Float4 weight2 = pair(1.0f - pan2, pan2);
-    for (int i = 0; i < n; ++i) {
-        float a = lineOutputs[2 * i];
-        float b = lineOutputs[2 * i + 1];
-        if (tapeOn) tape.process(a, b);
-        // Smoother::tick for both levels.
-        level = level + (levelTarget - level) * coefficient;
-        level = keepWhere(abs(level) > Smoother::kFlush, level);
-        const Float4 scaled = level * pair(a, b);
-        storePair(wet + 2 * i, weight1 * scaled[0] + weight2 * scaled[1]);
+    // Levels at rest stay exactly where they are: their ticks are skipped.
+    const bool levelsResting = levelSmoother1.restsAt(levelTarget1) && levelSmoother2.restsAt(levelTarget2);
+    Float4 level = pair(levelSmoother1.getValue(), levelSmoother2.getValue());
+    const Float4 levelTarget = pair(levelTarget1, levelTarget2);
+    const Float4 coefficient = pair(levelSmoother1.getCoefficient(), levelSmoother2.getCoefficient());
+    TapeCompressorPair compressors(tape);
+    auto run = [&](auto tapeOnHere, auto levelsRestingHere) {
+        for (int i = 0; i < n; ++i) {
+            Float4 lines = loadPair(lineOutputs + 2 * i);
+            if constexpr (tapeOnHere) lines = compressors.process(lines);
+            if constexpr (!levelsRestingHere) {
+                // Smoother::tick for both levels.
+                level = level + (levelTarget - level) * coefficient;
+                level = keepWhere(abs(level) > Smoother::kFlush, level);
+            }
+            const Float4 scaled = level * lines;
+            storePair(wet + 2 * i, weight1 * scaled[0] + weight2 * scaled[1]);
+        }
+    };
+    using Yes = std::true_type;
+    using No = std::false_type;
+    if (tapeOn) {
+        levelsResting ? run(Yes{}, Yes{}) : run(Yes{}, No{});
+        compressors.store();
+    } else {
+        levelsResting ? run(No{}, Yes{}) : run(No{}, No{});
     }
     levelSmoother1.reset(level[0]);
     levelSmoother2.reset(level[1]);

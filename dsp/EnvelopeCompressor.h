@@ -51,6 +51,8 @@ public:
     double getEnvelope() const { return envelopeDb; }
 
 private:
+    friend class TapeCompressorPair;
+
     void recompute();
 
     double thresholdDb = 0.0;

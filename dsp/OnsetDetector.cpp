@@ -17,6 +17,14 @@ void OnsetDetector::redesign(int rateHz) {
     designRate = rateHz;
 }
 
+void OnsetDetector::process(const float* x, bool* onsets, int n, int rateHz) {
+    // The detector runs on a local copy, kept in registers: the flag stores could alias its members.
+    OnsetDetector local = *this;
+    for (int i = 0; i < n; ++i)
+        onsets[i] = local.process(x[i], rateHz);
+    *this = local;
+}
+
 namespace {
 bool same(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);

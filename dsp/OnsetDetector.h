@@ -34,6 +34,9 @@ public:
         return onset;
     }
 
+    // [audio-thread] n samples of x at once, the result of each in onsets.
+    void process(const float* x, bool* onsets, int n, int rateHz);
+
     // Bit for bit the same state and design: two detectors fed the same input from here on report
     // the same onsets.
     bool sameAs(const OnsetDetector& other) const;

@@ -2,7 +2,9 @@
 
 #include "Inline.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 // One-pole smoother towards a moving target. Values closer to zero than 1.1754944e-29 are flushed, so a
 // smoother heading for 0 lands on exactly 0 instead of creeping through subnormal numbers.
@@ -20,6 +22,13 @@ public:
         if (!(std::fabs(v) > kFlush)) v = 0.0f;
         value = v;
         return v;
+    }
+
+    // True when a tick towards target would leave the value's bits as they are: every later tick towards
+    // the same target then computes the same, so callers may skip the ticks while the target holds.
+    bool restsAt(float target) const {
+        Smoother next = *this;
+        return std::bit_cast<std::uint32_t>(next.tick(target)) == std::bit_cast<std::uint32_t>(value);
     }
 
     float getValue() const { return value; }

@@ -25,6 +25,8 @@ public:
     double getMakeUp() const { return makeUp; }
 
 private:
+    friend class TapeCompressorPair;
+
     EnvelopeCompressor first;
     EnvelopeCompressor second;
     double makeUp = 9.999999999999998;

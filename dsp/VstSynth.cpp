@@ -374,32 +374,63 @@ int VstSynth::nextEventSample(int from, int frames) const {
     return std::clamp(event->deltaFrames, from + 1, frames);
 }
 
-void VstSynth::processSegment(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
-                              int n) {
-    using namespace lanes;
+void VstSynth::conditionInput(const float* inLeft, const float* inRight, int n) {
+    // Hot state in locals: the stores to the scratch arrays could otherwise alias it.
+    Smoother gainSmoother = inputGainSmoother;
+    RandomSource random = dither;
+    const float target = inputGainTarget;
     const float k = k25;
-
-    // Input conditioning: echo input and the lines' input shares.
-    const float mix = value(kMix);
     float dcIn = inputDcState;
+    // A gain at rest stays exactly where it is: its ticks are skipped.
+    const bool gainResting = gainSmoother.restsAt(target);
+    const float restingGain = gainSmoother.getValue();
     for (int i = 0; i < n; ++i) {
         const float inL = usableInput(inLeft[i]);
         const float inR = usableInput(inRight[i]);
         inputPairs[2 * i] = inL;
         inputPairs[2 * i + 1] = inR;
         // Dither far below audibility keeps the input stages away from subnormal numbers.
-        const float d = static_cast<float>((dither.next() * 4.656612873077393e-10 - 0.5) * 1e-24);
+        const float d = static_cast<float>((random.next() * 4.656612873077393e-10 - 0.5) * 1e-24);
 
-        const float g = inputGainSmoother.tick(inputGainTarget);
+        const float g = gainResting ? restingGain : gainSmoother.tick(target);
         const float x = g * (inL + inR) * 0.5f + d;
         float s = dcIn + (x - dcIn) * k;
         if (!(s > kFlush || s < -kFlush)) s = 0.0f;
         dcIn = s;
         echoInput[i] = x - s;
-        sharePairs[2 * i] = shareSmoother1.tick(mix);
-        sharePairs[2 * i + 1] = shareSmoother2.tick(1.0f - mix);
     }
+    inputGainSmoother = gainSmoother;
+    dither = random;
     inputDcState = dcIn;
+}
+
+void VstSynth::smoothShares(int n) {
+    const float mix = value(kMix);
+    Smoother share1 = shareSmoother1;
+    Smoother share2 = shareSmoother2;
+    if (share1.restsAt(mix) && share2.restsAt(1.0f - mix)) {
+        // At rest both shares stay exactly where they are.
+        for (int i = 0; i < n; ++i) {
+            sharePairs[2 * i] = share1.getValue();
+            sharePairs[2 * i + 1] = share2.getValue();
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        sharePairs[2 * i] = share1.tick(mix);
+        sharePairs[2 * i + 1] = share2.tick(1.0f - mix);
+    }
+    shareSmoother1 = share1;
+    shareSmoother2 = share2;
+}
+
+void VstSynth::processSegment(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                              int n) {
+    using namespace lanes;
+    const float k = k25;
+
+    conditionInput(inLeft, inRight, n);
+    smoothShares(n);
 
     core.setLineControls(value(kFeed1), value(kFeed2), isOn(value(kPhase1)) ? -1.0f : 1.0f,
                          isOn(value(kPhase2)) ? -1.0f : 1.0f, sharePairs[0], sharePairs[1]);

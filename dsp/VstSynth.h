@@ -84,6 +84,9 @@ private:
     // [audio-thread] the first sample after `from` at which a MIDI event is due (frames if none).
     int nextEventSample(int from, int frames) const;
     void processSegment(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n);
+    // The segment's stages before the echo core: echo input, then the lines' input shares.
+    void conditionInput(const float* inLeft, const float* inRight, int n);
+    void smoothShares(int n);
 
     MeteringData& meter;
     std::array<std::atomic<float>, kParameterCount> values;

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Inline.h"
+#include "Lanes.h"
+#include "PreciseMath.h"
+#include "TapeCompressor.h"
+
+#include <cmath>
+
+// The tape stage's two compressors side by side, one line per lane, for a segment of a block: settings
+// and envelopes copied in when built, envelopes written back by `store`. Per lane the same computation
+// as EnvelopeCompressor::gain and TapeCompressor::process, in the same order.
+//
+// EnvelopeCompressor::gain returns early for an envelope at rest and a level below the threshold; the
+// full computation gives the same there (over 0, envelope 0 + c × 0 = 0, gain 1), so the lanes need no
+// such branch. The log is only taken in a lane whose level reaches the threshold, as there.
+class TapeCompressorPair {
+public:
+    explicit TapeCompressorPair(TapeCompressor& tape)
+        : tape(tape), envelope{tape.first.envelopeDb, tape.second.envelopeDb},
+          threshold{tape.first.thresholdDb, tape.second.thresholdDb},
+          quietLevel{tape.first.quietLevel, tape.second.quietLevel}, attack{tape.first.attackCoefficient,
+                                                                            tape.second.attackCoefficient},
+          release{tape.first.releaseCoefficient, tape.second.releaseCoefficient},
+          ratioMinusOne{tape.first.ratio - 1.0, tape.second.ratio - 1.0}, makeUp(tape.makeUp) {}
+    TapeCompressorPair(const TapeCompressorPair&) = delete;
+    TapeCompressorPair& operator=(const TapeCompressorPair&) = delete;
+
+    void store() const {
+        tape.first.envelopeDb = envelope[0];
+        tape.second.envelopeDb = envelope[1];
+    }
+
+    // The two line values in lanes 0 and 1, compressed.
+    CALVANE_INLINE lanes::Float4 process(lanes::Float4 lines) {
+        using namespace lanes;
+        const Double2 x = toDouble(lines);
+        const Double2 level = abs(x) + 1e-25;
+        const Long2 loud = level >= quietLevel;
+        const int loudLanes = _mm_movemask_pd(reinterpret_cast<__m128d>(loud));
+        // At rest and below the threshold in both lanes: gain exactly 1, envelopes stay 0.
+        if (loudLanes == 0 && envelope[0] == 0.0 && envelope[1] == 0.0) return toFloat(x * makeUp);
+        Double2 over{};
+        if (loudLanes != 0) {
+            const Double2 key{(loudLanes & 1) != 0 ? std::log(level[0]) * 8.685889638065037 : 0.0,
+                              (loudLanes & 2) != 0 ? std::log(level[1]) * 8.685889638065037 : 0.0};
+            over = keepWhere(loud, maxOf(Double2{}, key - threshold)); // over < 0 ? 0 : over
+        }
+        const Long2 attacking = over > envelope;
+        const Double2 c = _mm_or_pd(keepWhere(attacking, attack), zeroWhere(attacking, release));
+        Double2 env = over + c * (envelope - over);
+        env = zeroWhere(env < 1e-17, env);
+        envelope = env;
+        const Double2 gain = exp(ratioMinusOne * env * 0.11512925464970228);
+        // An envelope of exactly 0 means a gain of exactly 1.
+        const Double2 g = _mm_or_pd(zeroWhere(env == 0.0, gain), keepWhere(env == 0.0, Double2{1.0, 1.0}));
+        return toFloat(x * g * makeUp);
+    }
+
+private:
+    static CALVANE_INLINE lanes::Double2 exp(lanes::Double2 x) { return PreciseMath::exp(x); }
+
+    TapeCompressor& tape;
+    lanes::Double2 envelope, threshold, quietLevel, attack, release, ratioMinusOne;
+    double makeUp;
+};
