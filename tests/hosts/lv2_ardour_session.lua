@@ -1,0 +1,100 @@
+-- Runs inside Ardour's headless Lua session tool for the LV2 real-host check. One phase per run,
+-- chosen by CHECK_PHASE:
+--   create  new session with a stereo track "fx" carrying the LV2 plug-in CHECK_PLUGIN_URI
+--   render  load the session; optional tempo (CHECK_TEMPO) and control values (CHECK_PARAMS,
+--           "n=v,..." with n the n-th control input); print every control input; export the session
+--           range to CHECK_OUT/<CHECK_NAME>.wav; save first when CHECK_SAVE=1
+-- Every result line starts with a capital word the driver reads; the last line is PHASE_OK.
+
+local function env(key, default)
+  local v = os.getenv(key)
+  if v == nil or v == "" then return default end
+  return v
+end
+
+AudioEngine:set_backend("None (Dummy)", "", "")
+local phase = env("CHECK_PHASE", "render")
+local session
+if phase == "create" then
+  session = create_session(env("CHECK_SESSION"), "check", tonumber(env("CHECK_RATE", "48000")))
+else
+  session = load_session(env("CHECK_SESSION"), "check")
+end
+if not session then print("ERROR no session"); os.exit(2) end
+
+-- All Ardour objects live inside these functions, so they are collected before the session closes.
+local function create()
+  print("SUPERCLOCK " .. Temporal.superclock_ticks_per_second())
+  local tracks = session:new_audio_track(2, 2, nil, 1, "fx", ARDOUR.PresentationInfo.max_order,
+                                         ARDOUR.TrackMode.Normal, true)
+  local track = tracks:front()
+  local plugin = ARDOUR.LuaAPI.new_plugin(session, env("CHECK_PLUGIN_URI"), ARDOUR.PluginType.LV2, "")
+  if plugin:isnil() then print("ERROR plug-in not found"); return 3 end
+  track:add_processor_by_index(plugin, 0, nil, true)
+  local insert = plugin:to_insert()
+  print("PLUGIN " .. plugin:display_name() .. " inputs=" .. insert:natural_input_streams():n_audio() ..
+        " outputs=" .. insert:natural_output_streams():n_audio() .. " instances=" .. insert:get_count())
+  session:save_state("", false, false, false, false, false)
+  return 0
+end
+
+local function render()
+  local track = session:route_by_name("fx")
+  if track:isnil() then print("ERROR no track"); return 3 end
+  local processor = track:nth_plugin(0)
+  if processor:isnil() then print("ERROR plug-in did not load"); return 4 end
+  local insert = processor:to_insert()
+  local plugin = insert:plugin(0)
+
+  local bpm = tonumber(env("CHECK_TEMPO", ""))
+  if bpm then
+    local map = Temporal.TempoMap.fetch_writable()
+    map:set_tempo(Temporal.Tempo(bpm, bpm, 4), Temporal.timepos_t(0))
+    Temporal.TempoMap.update(map)
+    map = nil
+    print("TEMPO " .. bpm)
+  end
+
+  for item in string.gmatch(env("CHECK_PARAMS", ""), "[^,]+") do
+    local index, value = item:match("^(%d+)=([-%d.eE+]+)$")
+    local ok = ARDOUR.LuaAPI.set_processor_param(processor, tonumber(index), tonumber(value))
+    print("SET " .. index .. " " .. value .. " " .. (ok and "ok" or "failed"))
+  end
+  sleep(0.3)
+
+  local control = 0
+  for i = 0, plugin:parameter_count() - 1 do
+    if plugin:parameter_is_control(i) and plugin:parameter_is_input(i) then
+      local value = ARDOUR.LuaAPI.get_processor_param(processor, control, false)
+      print(string.format("PARAM %d %s %.9g", control, plugin:parameter_label(i), value))
+      control = control + 1
+    end
+  end
+
+  if env("CHECK_SAVE", "0") == "1" then
+    session:save_state("", false, false, false, false, false)
+    print("SAVED")
+  end
+
+  local export = session:simple_export()
+  local found = export:set_preset(env("CHECK_EXPORT_PRESET"))
+  export:set_folder(env("CHECK_OUT"))
+  export:set_name(env("CHECK_NAME"))
+  local ok = export:run_export()
+  print("EXPORT " .. (ok and "ok" or "failed") .. " preset=" .. tostring(found))
+  -- Ardour 7.3 may crash when export objects go while the engine leaves freewheel; give it time.
+  sleep(1.0)
+  export = nil
+  collectgarbage()
+  return ok and 0 or 5
+end
+
+local rc
+if phase == "create" then rc = create() else rc = render() end
+session = nil
+collectgarbage()
+collectgarbage()
+close_session()
+if rc ~= 0 then os.exit(rc) end
+print("PHASE_OK")
+quit()
