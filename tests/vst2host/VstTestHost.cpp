@@ -33,7 +33,8 @@ Module::~Module() {
     if (handle != nullptr) dlclose(handle);
 }
 
-Instance::Instance(std::shared_ptr<Module> moduleToUse, bool useLegacyEntry) : module(std::move(moduleToUse)) {
+Instance::Instance(std::shared_ptr<Module> moduleToUse, bool useLegacyEntry)
+    : module(std::move(moduleToUse)) {
     Module::Entry entry = useLegacyEntry ? module->legacyEntry() : module->entry();
     if (entry == nullptr) return;
     instanceBeingCreated = this;
@@ -42,7 +43,9 @@ Instance::Instance(std::shared_ptr<Module> moduleToUse, bool useLegacyEntry) : m
     if (aeffect != nullptr) aeffect->resvd1 = reinterpret_cast<VstIntPtr>(this);
 }
 
-Instance::~Instance() { close(); }
+Instance::~Instance() {
+    close();
+}
 
 void Instance::close() {
     if (aeffect == nullptr) return;
