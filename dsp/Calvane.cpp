@@ -168,25 +168,29 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
     line1.getOnsetDetector().process(e, onsets, n, line1.getSampleRateInt());
 
     EchoLinePair lines({line1, lowPass1, highPass1}, {line2, lowPass2, highPass2}, feed1, feed2, phaseSign1,
-                       phaseSign2, lineOutput2);
-    auto run = [&](auto&& shift) {
+                       phaseSign2, lineOutput2, !(driftAmount > 0.25f));
+    auto run = [&](auto resting, auto&& shift) {
         for (int i = 0; i < n; ++i)
-            storePair(lineOutputs + 2 * i,
-                      lines.tick(e[i], loadPair(shares + 2 * i), onsets[i], driftOffsets[i], shift));
+            storePair(lineOutputs + 2 * i, lines.template tick<resting>(e[i], loadPair(shares + 2 * i),
+                                                                        onsets[i], driftOffsets[i], shift));
+    };
+    auto runWith = [&](auto&& shift) {
+        lines.isResting() ? run(std::true_type{}, shift) : run(std::false_type{}, shift);
     };
     if (pitchOn1 && pitchOn2) {
         PitchShifterPair shifters(shifter1, shifter2);
-        run([&](Float4 w) { return shifters.process(w); });
+        runWith([&](Float4 w) { return shifters.process(w); });
         shifters.store();
     } else if (pitchOn1 || pitchOn2) {
-        run([&](Float4 w) {
+        runWith([&](Float4 w) {
             if (pitchOn1) w[0] = shifter1.process(w[0]);
             if (pitchOn2) w[1] = shifter2.process(w[1]);
             return w;
         });
     } else {
-        run([](Float4 w) { return w; });
+        runWith([](Float4 w) { return w; });
     }
+    lines.catchUpPhases(onsets, n);
     lines.store();
     lineOutput1 = lineOutputs[2 * n - 2];
     lineOutput2 = lineOutputs[2 * n - 1];

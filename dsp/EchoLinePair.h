@@ -6,7 +6,10 @@
 #include "Lanes.h"
 #include "PreciseMath.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <xmmintrin.h>
 
 // Both echo lines, one per lane, for the segments of a block in which both run with one shared onset
@@ -29,9 +32,10 @@ public:
     };
 
     // feed, phase sign (±1) as the block loop reads them for this segment; previousOutput2 is line 2's
-    // output of the sample before the segment.
+    // output of the sample before the segment; steadyTarget: no drift moves the delay targets during
+    // the segment.
     EchoLinePair(Parts first, Parts second, float feed1, float feed2, float phaseSign1, float phaseSign2,
-                 float previousOutput2)
+                 float previousOutput2, bool steadyTarget)
         : line1(first.line), line2(second.line), lowPass(first.lowPass, second.lowPass),
           highPass(first.highPass, second.highPass) {
         using namespace lanes;
@@ -57,9 +61,37 @@ public:
         lastGain = modulated ? pair(a.lastGain, b.lastGain) : pair(1.0f, 1.0f);
         writeIndex = Int4{a.writeIndex, b.writeIndex, 0, 0};
         previous = pair(0.0f, previousOutput2);
+
+        // The glide has come to rest when a step towards a steady target leaves the smoothed delays'
+        // bits unchanged: every later step computes the same, so delays and cycles hold for the segment.
+        if (steadyTarget) {
+            const Double2 ds = glide(targetBase + 0.0 - compensation);
+            resting = std::bit_cast<std::uint64_t>(ds[0]) == std::bit_cast<std::uint64_t>(smoothedDelay[0]) &&
+                      std::bit_cast<std::uint64_t>(ds[1]) == std::bit_cast<std::uint64_t>(smoothedDelay[1]);
+            restingCycle = cycleOf(smoothedDelay);
+        }
+        // At rest and unmodulated, nothing reads the modulation phase during the segment: it is brought
+        // up to date at its end (catchUpPhases).
+        phasesDeferred = resting && !modulated;
     }
     EchoLinePair(const EchoLinePair&) = delete;
     EchoLinePair& operator=(const EchoLinePair&) = delete;
+
+    // True when the segment runs with the glide at rest (tick<true>).
+    bool isResting() const { return resting; }
+
+    // After a segment of n ticks with deferred phases: each line's modulation phase where the per-sample
+    // rule (advance by 1, back to 0 past cycle − 1 or at an onset) would have taken it.
+    void catchUpPhases(const bool* onsets, int n) {
+        if (!phasesDeferred || n <= 0) return;
+        int lastOnset = -1;
+        for (int i = n - 1; i >= 0 && lastOnset < 0; --i)
+            if (onsets[i]) lastOnset = i;
+        for (int lane = 0; lane < 2; ++lane)
+            modulationPhase[lane] =
+                phaseAfter(lastOnset < 0 ? modulationPhase[lane] : 0.0, lastOnset < 0 ? n : n - 1 - lastOnset,
+                           restingCycle[lane] - 1.0);
+    }
 
     // Writes the hot state back; the lines' restart flags are consumed by every read, so they stay clear.
     void store() const {
@@ -80,11 +112,11 @@ public:
     // [audio-thread] one sample of both lines: e the echo input, shares the lines' input shares (lanes 0
     // and 1), onset the shared detector's result, shift the pitch stage (identity for unshifted lines).
     // Returns the line outputs in lanes 0 and 1.
-    template <class Shift>
+    template <bool kResting, class Shift>
     CALVANE_INLINE lanes::Float4 tick(float e, lanes::Float4 shares, bool onset, double driftOffset,
                                       Shift&& shift) {
         using namespace lanes;
-        const Float4 y = read(driftOffset, onset);
+        const Float4 y = read<kResting>(driftOffset, onset);
         Float4 w = feedbackScale * y + shares * e;
         w = shift(w);
         w = highPass.process(lowPass.process(w));
@@ -119,31 +151,63 @@ private:
         return ownSign * g;
     }
 
-    // EchoLine::read for both lines.
-    CALVANE_INLINE lanes::Float4 read(double driftOffset, bool restart) {
+    // One step of the delay glide towards target (EchoLine::read, first part).
+    CALVANE_INLINE lanes::Double2 glide(lanes::Double2 target) const {
         using namespace lanes;
         const Double2 shortest = pair(EchoLine::kShortestDelay, EchoLine::kShortestDelay);
         const Double2 longest = pair(EchoLine::kLongestDelay, EchoLine::kLongestDelay);
-        const Double2 target = targetBase + driftOffset - compensation;
         Double2 ds = smoothedDelay + (maxOf(target, shortest) - smoothedDelay) * 0.0001;
         ds = minOf(longest, ds);  // ds > longest ? longest : ds
         ds = maxOf(shortest, ds); // ds < shortest ? shortest : ds
-        smoothedDelay = ds;
+        return ds;
+    }
 
-        const Double2 cycle = maxOf(pair(1e-23, 1e-23), ds * inverseDivisions - 1.0);
+    CALVANE_INLINE lanes::Double2 cycleOf(lanes::Double2 ds) const {
+        using namespace lanes;
+        return maxOf(pair(1e-23, 1e-23), ds * inverseDivisions - 1.0); // cycle < 1e-23 ? 1e-23 : cycle
+    }
+
+    // The phase after `steps` per-sample steps from `phase` (a whole number), none of them at an onset:
+    // it counts up while phase + 1 ≤ threshold (cycle − 1) and falls back to 0 after, so from 0 it runs
+    // through 0 .. m, m the whole part of the threshold; any phase above m falls back at the next step.
+    static double phaseAfter(double phase, int steps, double threshold) {
+        if (steps == 0) return phase;
+        if (!(threshold >= 1.0)) return 0.0;
+        const auto top = static_cast<std::int64_t>(std::floor(threshold));
+        const auto start = std::min(static_cast<std::int64_t>(phase), top);
+        return static_cast<double>((start + steps) % (top + 1));
+    }
+
+    // EchoLine::read for both lines.
+    template <bool kResting>
+    CALVANE_INLINE lanes::Float4 read(double driftOffset, bool restart) {
+        using namespace lanes;
+        Double2 ds, cycle;
+        if constexpr (kResting) {
+            ds = smoothedDelay;
+            cycle = restingCycle;
+        } else {
+            ds = glide(targetBase + driftOffset - compensation);
+            smoothedDelay = ds;
+            cycle = cycleOf(ds);
+        }
+
         Float4 c{};
         if (modulated) {
             const Float4 angle = toFloat(6.283185307179586 * modulationPhase / cycle);
             c = pair(modulated1 ? std::cos(angle[0]) : 0.0f, modulated2 ? std::cos(angle[1]) : 0.0f);
         }
-        modulationPhase = zeroWhere(modulationPhase + 1.0 > cycle - 1.0, modulationPhase + 1.0);
-        if (restart) modulationPhase = Double2{};
+        if (!kResting || modulated) {
+            modulationPhase = zeroWhere(modulationPhase + 1.0 > cycle - 1.0, modulationPhase + 1.0);
+            if (restart) modulationPhase = Double2{};
+        }
 
         // Unmodulated, c is 0 and the bend term adds exactly +0.
         Double2 back = toDouble(writeIndex) - ds;
         if (modulated) back = toDouble(c) * bendDepth + back;
         Float4 p = toFloat(back);
-        p = select(p < 0.0f, p + 524288.0f, p);
+        // p < 0 ? p + 524288 : p (p is never −0, so adding +0 elsewhere changes nothing).
+        p = p + keepWhere(p < 0.0f, Float4{524288.0f, 524288.0f, 524288.0f, 524288.0f});
         p = keepWhere(p < 524288.0f, p);
         const Int4 i = truncate(p);
         const Float4 f = p - toFloat(i);
@@ -181,6 +245,10 @@ private:
     bool modulated1 = false, modulated2 = false, modulated = false;
     lanes::Float4 feedbackScale{}, phaseSign{}, crossFeed{};
     bool crossFed = false;
+
+    bool resting = false;
+    lanes::Double2 restingCycle{};
+    bool phasesDeferred = false;
 
     // Hot state.
     lanes::Double2 smoothedDelay{}, modulationPhase{};

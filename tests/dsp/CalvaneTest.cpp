@@ -384,4 +384,78 @@ TEST(Calvane, BlockFormGivesTheBitsOfTheSampleForm) {
     }
 }
 
+// Once the delay glide has come to rest (no drift, a step no longer changes the smoothed delay), the
+// block form skips the glide and, while nothing modulates, the modulation phase, bringing the phase up to
+// date at the end of each segment. Modulation switched on later must find the phase where the sample
+// form has it: phrases (onsets) restart it, cycles wrap it.
+TEST(Calvane, BlockFormAtRestGivesTheBitsOfTheSampleForm) {
+    auto bySample = makeCore();
+    auto byBlock = makeCore();
+    for (auto* core : {bySample.get(), byBlock.get()}) {
+        core->setLineControls(0.6f, 0.5f, 1.0f, -1.0f, 0.5f, 0.5f);
+        core->setDelayTargets(1000.0, 1500.0);
+    }
+    // Bursts of noise with silences long enough for the onset detector to settle: a phrase every 0.5 s.
+    std::vector<float> x = noise(48000 * 14, 0.4f, 5u);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (i % 24000 >= 4800) x[i] = 0.0f;
+    const std::vector<float> shares(2 * Calvane::kMaxSegment, 0.5f);
+    std::vector<float> lines(2 * Calvane::kMaxSegment), wet(2 * Calvane::kMaxSegment);
+    std::mt19937 random(11u);
+    std::size_t done = 0;
+    auto runFor = [&](std::size_t samples) {
+        const std::size_t end = done + samples;
+        ASSERT_LE(end, x.size());
+        while (done < end) {
+            const int n =
+                static_cast<int>(std::min<std::size_t>(1 + random() % Calvane::kMaxSegment, end - done));
+            byBlock->process(x.data() + done, shares.data(), lines.data(), wet.data(), n);
+            for (int i = 0; i < n; ++i) {
+                const Calvane::Wet w = bySample->step(x[done + static_cast<std::size_t>(i)]);
+                ASSERT_EQ(w.left, wet[2 * i]) << done + static_cast<std::size_t>(i);
+                ASSERT_EQ(w.right, wet[2 * i + 1]) << done + static_cast<std::size_t>(i);
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        for (int line = 0; line < 2; ++line)
+            ASSERT_EQ(bySample->getLine(line).getModulationPhase(),
+                      byBlock->getLine(line).getModulationPhase())
+                << "line " << line + 1 << " at " << done;
+    };
+    // About 6 s until a step of the glide no longer changes the smoothed delays.
+    runFor(48000 * 7);
+    const double rested1 = byBlock->getLine(0).getSmoothedDelay();
+    const double rested2 = byBlock->getLine(1).getSmoothedDelay();
+    runFor(24000);
+    ASSERT_EQ(byBlock->getLine(0).getSmoothedDelay(), rested1);
+    ASSERT_EQ(byBlock->getLine(1).getSmoothedDelay(), rested2);
+    // At rest: unmodulated, then each line modulated in turn (amplitude, bend, several cycles per period).
+    struct Step {
+        std::size_t samples; // run before the setting changes
+        std::function<void(Calvane&)> setting;
+    };
+    const Step steps[] = {
+        {30011, [](Calvane& c) { c.setDepth1(0.8f, 0.0f); }},
+        {30011, [](Calvane& c) { c.setDepth1(0.0f, 0.0f); }},
+        // Unmodulated, cycles shortened while line 1's phase (about 560 here) is past the new ones.
+        {30511, [](Calvane& c) { c.setDepth1(0.0f, 1.0f); }},
+        // Modulated again before the next phrase restarts the phase.
+        {2000, [](Calvane& c) { c.setDepth1(0.4f, 1.0f); }},
+        {30011, [](Calvane& c) { c.setTimeMod2(0.9f, kRate); }},
+        {30011, [](Calvane& c) { c.setDepth2(0.5f, 0.6f); }},
+        {30011,
+         [](Calvane& c) {
+             c.setTimeMod2(0.5f, kRate);
+             c.setDepth2(0.0f, 0.6f);
+         }},
+        {30011, [](Calvane& c) { c.setDepth1(0.3f, 1.0f); }},
+    };
+    for (const Step& step : steps) {
+        runFor(step.samples);
+        step.setting(*bySample);
+        step.setting(*byBlock);
+    }
+    runFor(30011);
+}
+
 } // namespace
