@@ -122,7 +122,7 @@ public:
         w = highPass.process(lowPass.process(w));
         w = saturate(w);
         if (crossFed) w = w + phaseSign * (crossFeed * crossPair(previous, y) * -0.5f);
-        w = zeroWhere(w < 1e-30f && w > -1e-30f, w);
+        w = zeroWhere(abs(w) < 1e-30f, w); // w < 1e-30 && w > −1e-30
         line1.memory.set(writeIndex[0], w[0]);
         line2.memory.set(writeIndex[1], w[1]);
         writeIndex = (writeIndex + 1) & EchoLine::kMask;
@@ -214,8 +214,14 @@ private:
 
         // Both lines' four neighbours (i - 1 .. i + 2), then one vector per neighbour.
         const Int4 start = (i - 1) & EchoLine::kMask;
-        const __m128 window1 = line1.memory.window(start[0]);
-        const __m128 window2 = line2.memory.window(start[1]);
+        __m128 window1, window2;
+        if ((bitsOf(start > EchoLine::kMask - 3) & 3) == 0) [[likely]] {
+            window1 = line1.memory.windowInOnePiece(start[0]);
+            window2 = line2.memory.windowInOnePiece(start[1]);
+        } else {
+            window1 = line1.memory.window(start[0]);
+            window2 = line2.memory.window(start[1]);
+        }
         const __m128 low = _mm_unpacklo_ps(window1, window2);  // ym1 ym1 y0 y0
         const __m128 high = _mm_unpackhi_ps(window1, window2); // y1 y1 y2 y2
         const Float4 ym1 = low;

@@ -12,6 +12,7 @@
 // the float/double conversions give the same bits in a lane as alone, as long as each expression keeps
 // the scalar code's order of operations. The helpers below that stand for a scalar branch say which
 // branch they are; their operand order makes them agree with it for every input, NaN included.
+// Masks are combined with & and | (the vector && and || add compares against zero).
 namespace lanes {
 
 using Double2 = double __attribute__((vector_size(16)));
@@ -52,6 +53,14 @@ CALVANE_INLINE Float4 keepWhere(Int4 mask, Float4 x) {
 CALVANE_INLINE Float4 select(Int4 mask, Float4 a, Float4 b) {
     const __m128 m = reinterpret_cast<__m128>(mask);
     return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b));
+}
+
+// One bit per lane (bit i for lane i) of a mask.
+CALVANE_INLINE int bitsOf(Int4 mask) {
+    return _mm_movemask_ps(reinterpret_cast<__m128>(mask));
+}
+CALVANE_INLINE int bitsOf(Long2 mask) {
+    return _mm_movemask_pd(reinterpret_cast<__m128d>(mask));
 }
 
 CALVANE_INLINE Double2 abs(Double2 x) {

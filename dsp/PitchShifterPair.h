@@ -26,7 +26,6 @@ public:
             s[lane] = g.s;
             k[lane] = g.k;
             previousS[lane] = g.previousS;
-            previousNegS[lane] = g.previousNegS;
             positionA[lane] = g.positionA;
             positionB[lane] = g.positionB;
             increment[lane] = g.increment;
@@ -46,7 +45,7 @@ public:
             g.m = m[lane];
             g.s = s[lane];
             g.previousS = previousS[lane];
-            g.previousNegS = previousNegS[lane];
+            g.previousNegS = -previousS[lane];
             g.positionA = positionA[lane];
             g.positionB = positionB[lane];
             g.writeIndex = writeIndex[lane];
@@ -59,21 +58,23 @@ public:
     CALVANE_INLINE lanes::Float4 process(lanes::Float4 x) {
         using namespace lanes;
         constexpr float kFlush = GrainShifter::kFlush;
+        // !(x > kFlush || x < −kFlush) is !(|x| > kFlush), NaN included.
         Float4 mm = m + k * s;
-        mm = keepWhere(mm > kFlush || mm < -kFlush, mm);
+        mm = keepWhere(abs(mm) > kFlush, mm);
         Float4 ss = s - k * mm;
-        ss = keepWhere(ss > kFlush || ss < -kFlush, ss);
+        ss = keepWhere(abs(ss) > kFlush, ss);
         m = mm;
         s = ss;
 
-        // A tap restarts when its quadrature value crosses zero going up (its weight is then zero).
-        const Int4 restartA = previousS <= 0.0f && ss > 0.0f && previousS < ss;
+        // A tap restarts when its quadrature value crosses zero going up (its weight is then zero): tap A
+        // on s, tap B on −s. The oscillator's values are never NaN, so "previous ≤ 0 and now > 0" already
+        // implies "previous < now", and −s crosses upwards exactly where s crosses downwards (previous −s
+        // is always −(previous s)).
+        const Int4 restartA = (previousS <= 0.0f) & (ss > 0.0f);
+        const Int4 restartB = (previousS >= 0.0f) & (ss < 0.0f);
         positionA = select(restartA, restartPosition, positionA + increment);
-        previousS = ss;
-        const Float4 negS = -ss;
-        const Int4 restartB = previousNegS <= 0.0f && negS > 0.0f && previousNegS < negS;
         positionB = select(restartB, restartPosition, positionB + increment);
-        previousNegS = negS;
+        previousS = ss;
 
         const Float4 tapA = tapRead(delaySamples(positionA));
         const Float4 tapB = tapRead(delaySamples(positionB));
@@ -105,10 +106,18 @@ private:
         // Each stage's four neighbours, oldest first (r - 2, r - 1, r, r + 1), one row per stage; the
         // transpose turns the rows into one vector per neighbour.
         const Int4 start = (writeIndex - i - 2) & ringMask;
-        __m128 row0 = stages[0]->ring.window(start[0], ringMask[0]);
-        __m128 row1 = stages[1]->ring.window(start[1], ringMask[1]);
-        __m128 row2 = stages[2]->ring.window(start[2], ringMask[2]);
-        __m128 row3 = stages[3]->ring.window(start[3], ringMask[3]);
+        __m128 row0, row1, row2, row3;
+        if (bitsOf(start > ringMask - 3) == 0) [[likely]] {
+            row0 = stages[0]->ring.windowInOnePiece(start[0]);
+            row1 = stages[1]->ring.windowInOnePiece(start[1]);
+            row2 = stages[2]->ring.windowInOnePiece(start[2]);
+            row3 = stages[3]->ring.windowInOnePiece(start[3]);
+        } else {
+            row0 = stages[0]->ring.window(start[0], ringMask[0]);
+            row1 = stages[1]->ring.window(start[1], ringMask[1]);
+            row2 = stages[2]->ring.window(start[2], ringMask[2]);
+            row3 = stages[3]->ring.window(start[3], ringMask[3]);
+        }
         _MM_TRANSPOSE4_PS(row0, row1, row2, row3);
         const Float4 p2 = row0;
         const Float4 p1 = row1;
@@ -122,7 +131,7 @@ private:
 
     GrainShifter* stages[4];
     lanes::Float4 m{}, s{}, k{};
-    lanes::Float4 previousS{}, previousNegS{};
+    lanes::Float4 previousS{};
     lanes::Float4 positionA{}, positionB{}, increment{}, restartPosition{};
     lanes::Double2 scaleLow{}, scaleHigh{};
     lanes::Int4 writeIndex{}, ringMask{};
