@@ -42,11 +42,11 @@ Lv2Plugin* Lv2Plugin::create(double sampleRate, const char* bundlePath, const LV
         Platform::setResourceDirectory(Platform::appendPathComponent(bundlePath, kResourceFolder));
     std::unique_ptr<PluginFactory, void (*)(PluginFactory*)> factory(PluginCore::entry(),
                                                                      PluginFactory::destroy);
-    auto* plugin = new Lv2Plugin(*factory, *map, sampleRate);
+    std::unique_ptr<Lv2Plugin> plugin(new Lv2Plugin(*factory, *map, sampleRate));
     factory.release(); // from here the adapter ends the instance
-    plugin->core->connectVst2Plugin(plugin);
+    plugin->core->connectVst2Plugin(plugin.get());
     plugin->engine->setSampleRate(static_cast<float>(sampleRate));
-    return plugin;
+    return plugin.release();
 }
 
 Lv2Plugin::Lv2Plugin(PluginFactory& factory, const LV2_URID_Map& map, double sampleRate)
