@@ -18,10 +18,11 @@ void OnsetDetector::redesign(int rateHz) {
 }
 
 void OnsetDetector::process(const float* x, bool* onsets, int n, int rateHz) {
+    if (rateHz != designRate) redesign(rateHz);
     // The detector runs on a local copy, kept in registers: the flag stores could alias its members.
     OnsetDetector local = *this;
     for (int i = 0; i < n; ++i)
-        onsets[i] = local.process(x[i], rateHz);
+        onsets[i] = local.step(x[i]);
     *this = local;
 }
 

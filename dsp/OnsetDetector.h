@@ -14,6 +14,24 @@ public:
     // the envelope and its 40 Hz low-pass (the filter keeps its memory). True on an onset.
     CALVANE_INLINE bool process(double x, int rateHz) {
         if (rateHz != designRate) redesign(rateHz);
+        return step(x);
+    }
+
+    // [audio-thread] n samples of x at once, the result of each in onsets.
+    void process(const float* x, bool* onsets, int n, int rateHz);
+
+    // Bit for bit the same state and design: two detectors fed the same input from here on report
+    // the same onsets.
+    bool sameAs(const OnsetDetector& other) const;
+
+    int getDesignRate() const { return designRate; }
+    double getCoefficient() const { return coefficient; }
+    int getState() const { return state; }
+
+private:
+    void redesign(int rateHz);
+
+    CALVANE_INLINE bool step(double x) {
         double r = 4.0 * x;
         if (r < 0.0) r = -r;
         if (r > 0.9999999) r = 0.9999999;
@@ -33,20 +51,6 @@ public:
         state = newState;
         return onset;
     }
-
-    // [audio-thread] n samples of x at once, the result of each in onsets.
-    void process(const float* x, bool* onsets, int n, int rateHz);
-
-    // Bit for bit the same state and design: two detectors fed the same input from here on report
-    // the same onsets.
-    bool sameAs(const OnsetDetector& other) const;
-
-    int getDesignRate() const { return designRate; }
-    double getCoefficient() const { return coefficient; }
-    int getState() const { return state; }
-
-private:
-    void redesign(int rateHz);
 
     int designRate = 44100;
     double rPrime = 44100.0;
