@@ -47,7 +47,7 @@ fi
 # The options each target runs with under ctest (dictionary, leak check), read from its test entry.
 options_of() {
     ctest --test-dir "$build" -N -V -R "^Fuzz\.$1\$" 2>/dev/null |
-        sed -n 's/.*Test command: //p' | tr ' ' '\n' | grep -E '^-(dict|detect_leaks)=' || true
+        sed -n 's/.*Test command: //p' | tr -d '"' | tr ' ' '\n' | grep -E '^-(dict|detect_leaks)=' || true
 }
 
 run_one() {
