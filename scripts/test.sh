@@ -1,10 +1,42 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. Installs missing Debian packages first.
+# Builds everything and runs every test, three ways; installs missing Debian packages first.
+#   1. build/           Release: the whole suite.
+#   2. build-sanitize/  AddressSanitizer + UndefinedBehaviorSanitizer (g++): the whole suite again; the
+#                       content render check runs its quick form; real-host and valgrind runs skip.
+#   3. build-fuzz/      clang with libFuzzer: every fuzz target for CALVANE_FUZZ_SECONDS (default 30)
+#                       on its seed corpus; any finding fails. CALVANE_FUZZ_SECONDS=0 skips this step.
+# Longer fuzzing by hand: fuzz/run-long.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 
 jobs=$(nproc)
+fuzzSeconds=${CALVANE_FUZZ_SECONDS:-30}
+step() { printf '\n==== %s\n' "$*"; }
+
+step "Release build and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCALVANE_BUILD_TESTS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# -O1 keeps the reports exact and the build quick; -g1 gives reports their file and line.
+checkingFlags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
+               -DCALVANE_SANITIZE=address,undefined -DCALVANE_BUILD_BENCH=OFF -DCALVANE_BUILD_TESTS=ON)
+
+step "AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
+cmake -S . -B build-sanitize "${checkingFlags[@]}"
+cmake --build build-sanitize -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
+UBSAN_OPTIONS=print_stacktrace=1 \
+LSAN_OPTIONS=suppressions="$PWD/tests/support/lsan.supp":print_suppressions=0 \
+CALVANE_CONTENT_QUICK=1 \
+    ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 900
+
+if [ "$fuzzSeconds" != 0 ]; then
+    step "Fuzzing: every target for ${fuzzSeconds} s"
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz "${checkingFlags[@]}" \
+        -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link \
+        -DCALVANE_FUZZ=ON -DCALVANE_FUZZ_SECONDS="$fuzzSeconds"
+    cmake --build build-fuzz -j "$jobs" --target calvane_fuzz_programs
+    ctest --test-dir build-fuzz -L fuzz --output-on-failure -j "$jobs"
+fi
