@@ -207,8 +207,27 @@ void Calvane::mixLines(const float* lineOutputs, float* wet, int n) {
     const Float4 levelTarget = pair(levelTarget1, levelTarget2);
     const Float4 coefficient = pair(levelSmoother1.getCoefficient(), levelSmoother2.getCoefficient());
     TapeCompressorPair compressors(tape);
+    int i = 0;
+    if (levelsResting && (!tapeOn || compressors.atRest())) {
+        // Nothing in this stage changes state while the levels rest and the compressors stay at rest:
+        // two samples per step, for as long as the tape stage stays below its threshold.
+        const Float4 levels = join(level, level);
+        const Float4 weights1 = join(weight1, weight1);
+        const Float4 weights2 = join(weight2, weight2);
+        for (; i + 2 <= n; i += 2) {
+            Float4 lines = load4(lineOutputs + 2 * i); // a0 b0 a1 b1
+            if (tapeOn) {
+                if (!compressors.quietThrough(lines)) break;
+                lines = compressors.makeUpOnly(lines);
+            }
+            const Float4 scaled = levels * lines;
+            const Float4 a = _mm_shuffle_ps(scaled, scaled, _MM_SHUFFLE(2, 2, 0, 0));
+            const Float4 b = _mm_shuffle_ps(scaled, scaled, _MM_SHUFFLE(3, 3, 1, 1));
+            store4(wet + 2 * i, weights1 * a + weights2 * b);
+        }
+    }
     auto run = [&](auto tapeOnHere, auto levelsRestingHere) {
-        for (int i = 0; i < n; ++i) {
+        for (; i < n; ++i) {
             Float4 lines = loadPair(lineOutputs + 2 * i);
             if constexpr (tapeOnHere) lines = compressors.process(lines);
             if constexpr (!levelsRestingHere) {

@@ -57,6 +57,8 @@ private:
 
     double thresholdDb = 0.0;
     double quietLevel = 1.0;
+    // Any value of at most this magnitude is below quietLevel (set with the threshold).
+    float quietFloat = 0.0f;
     double ratio = 1.0;
     double attackMs = 10.0;
     double releaseMs = 100.0;

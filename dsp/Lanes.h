@@ -112,6 +112,9 @@ CALVANE_INLINE void storePair(float* p, Float4 x) {
 CALVANE_INLINE Float4 load4(const float* p) {
     return _mm_loadu_ps(p);
 }
+CALVANE_INLINE void store4(float* p, Float4 x) {
+    _mm_storeu_ps(p, x);
+}
 
 // Lane 1 of a in lane 0, lane 0 of b in lane 1: what each line hears of the other (line 2's previous
 // output for line 1, line 1's output of this sample for line 2).

@@ -22,7 +22,9 @@ public:
           quietLevel{tape.first.quietLevel, tape.second.quietLevel}, attack{tape.first.attackCoefficient,
                                                                             tape.second.attackCoefficient},
           release{tape.first.releaseCoefficient, tape.second.releaseCoefficient},
-          ratioMinusOne{tape.first.ratio - 1.0, tape.second.ratio - 1.0}, makeUp(tape.makeUp) {}
+          ratioMinusOne{tape.first.ratio - 1.0, tape.second.ratio - 1.0},
+          makeUp(tape.makeUp), quietFloat{tape.first.quietFloat, tape.second.quietFloat,
+                                          tape.first.quietFloat, tape.second.quietFloat} {}
     TapeCompressorPair(const TapeCompressorPair&) = delete;
     TapeCompressorPair& operator=(const TapeCompressorPair&) = delete;
 
@@ -57,10 +59,25 @@ public:
         return toFloat(x * g * makeUp);
     }
 
+    bool atRest() const { return envelope[0] == 0.0 && envelope[1] == 0.0; }
+
+    // Two samples of both lines (a0 b0 a1 b1) with both envelopes at rest: true when all four are below
+    // the threshold, so that every gain is exactly 1 and the envelopes stay at rest.
+    CALVANE_INLINE bool quietThrough(lanes::Float4 values) const {
+        using namespace lanes;
+        return bitsOf(abs(values) <= quietFloat) == 15;
+    }
+    // The compressed values then: x × 1 × make-up, in double, rounded to float.
+    CALVANE_INLINE lanes::Float4 makeUpOnly(lanes::Float4 values) const {
+        using namespace lanes;
+        return join(toFloat(toDouble(values) * makeUp), toFloat(upperToDouble(values) * makeUp));
+    }
+
 private:
     static CALVANE_INLINE lanes::Double2 exp(lanes::Double2 x) { return PreciseMath::exp(x); }
 
     TapeCompressor& tape;
     lanes::Double2 envelope, threshold, quietLevel, attack, release, ratioMinusOne;
     double makeUp;
+    lanes::Float4 quietFloat;
 };

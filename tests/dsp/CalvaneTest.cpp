@@ -2,6 +2,7 @@
 // compressor's curves, drift modes, bend depths and the order in which the lines hear each other.
 #include "Calvane.h"
 #include "DspTestSupport.h"
+#include "TapeCompressorPair.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,42 @@ TEST(Calvane, TapeCompressorAttacksFastAndReleasesOverSeconds) {
         tape.process(a, b);
     }
     EXPECT_LT(20.0 * std::log10(a), -40.0 + 19.98 - 3.0);
+}
+
+// The tape stage runs two samples at a time while its quick test finds every value below the threshold
+// with both envelopes at rest. Walking float by float across each curve's threshold: the quick test
+// passes only values that leave the envelope at rest with a gain of exactly 1, and it stops within a
+// few floats of the threshold (it is not merely cautious).
+TEST(Calvane, TapeQuickTestPassesExactlyTheValuesBelowTheThreshold) {
+    for (const auto& [norm, thresholdDb] : {std::pair{0.5f, -12.0}, std::pair{1.0f, -26.0}}) {
+        auto core = makeCore();
+        core->setTapeComp(norm);
+        TapeCompressor atRest = core->getTapeCompressor();
+        float a = 0.0f, b = 0.0f;
+        atRest.process(a, b); // the envelopes come to rest at 0
+        ASSERT_EQ(atRest.getFirst().getEnvelope(), 0.0);
+        TapeCompressorPair pair(atRest);
+        ASSERT_TRUE(pair.atRest());
+        float x = static_cast<float>(std::pow(10.0, thresholdDb / 20.0));
+        for (int i = 0; i < 64; ++i)
+            x = std::nextafter(x, 0.0f);
+        int passedAfterCompression = 0, lastPassed = -1, firstCompressed = -1;
+        for (int i = 0; i < 128; ++i, x = std::nextafter(x, 1.0f)) {
+            TapeCompressor scalar = atRest;
+            float left = x, right = -x;
+            scalar.process(left, right);
+            const bool compressed = scalar.getFirst().getEnvelope() != 0.0 ||
+                                    left != static_cast<float>(static_cast<double>(x) * scalar.getMakeUp());
+            if (compressed && firstCompressed < 0) firstCompressed = i;
+            if (pair.quietThrough(lanes::Float4{x, -x, -x, x})) {
+                lastPassed = i;
+                if (compressed) ++passedAfterCompression;
+            }
+        }
+        EXPECT_EQ(passedAfterCompression, 0) << norm;
+        ASSERT_GT(firstCompressed, 0) << norm;
+        EXPECT_GE(lastPassed, firstCompressed - 2) << norm;
+    }
 }
 
 // Peak offset and number of sweeps: a sweep ends when the offset comes back to the bottom of the
