@@ -48,6 +48,14 @@ float usableInput(float x) {
 // Hosts may announce any rate. Below 22050 Hz the output low-pass (10 kHz) and the feedback filters
 // would sit above Nyquist and turn unstable, so such rates run as 22050 Hz; above 768 kHz the integer
 // rate of the onset detector would eventually overflow. A rate that is not a number runs as 44.1 kHz.
+// usableInput for four samples: limited to ±kInputLimit, NaN to 0.
+lanes::Float4 usableInputs(lanes::Float4 x) {
+    using namespace lanes;
+    const Float4 limit{kInputLimit, kInputLimit, kInputLimit, kInputLimit};
+    const Float4 limited = minOf(limit, maxOf(-limit, x)); // NaN stays NaN here
+    return keepWhere(x == x, limited);
+}
+
 double usableSampleRate(double rate) {
     if (!std::isfinite(rate)) return 44100.0;
     return std::clamp(rate, VstSynth::kMinimumSampleRate, VstSynth::kMaximumSampleRate);
@@ -381,19 +389,30 @@ void VstSynth::conditionInput(const float* inLeft, const float* inRight, int n) 
     const float target = inputGainTarget;
     const float k = k25;
     float dcIn = inputDcState;
+    // The usable inputs, four samples at a time: pairs for the dry mix, sums for the mono input.
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const lanes::Float4 left = usableInputs(lanes::load4(inLeft + i));
+        const lanes::Float4 right = usableInputs(lanes::load4(inRight + i));
+        lanes::store4(inputPairs + 2 * i, _mm_unpacklo_ps(left, right));
+        lanes::store4(inputPairs + 2 * i + 4, _mm_unpackhi_ps(left, right));
+        lanes::store4(inputSums + i, left + right);
+    }
+    for (; i < n; ++i) {
+        inputPairs[2 * i] = usableInput(inLeft[i]);
+        inputPairs[2 * i + 1] = usableInput(inRight[i]);
+        inputSums[i] = inputPairs[2 * i] + inputPairs[2 * i + 1];
+    }
+
     // A gain at rest stays exactly where it is: its ticks are skipped.
     const bool gainResting = gainSmoother.restsAt(target);
     const float restingGain = gainSmoother.getValue();
-    for (int i = 0; i < n; ++i) {
-        const float inL = usableInput(inLeft[i]);
-        const float inR = usableInput(inRight[i]);
-        inputPairs[2 * i] = inL;
-        inputPairs[2 * i + 1] = inR;
+    for (i = 0; i < n; ++i) {
         // Dither far below audibility keeps the input stages away from subnormal numbers.
         const float d = static_cast<float>((random.next() * 4.656612873077393e-10 - 0.5) * 1e-24);
 
         const float g = gainResting ? restingGain : gainSmoother.tick(target);
-        const float x = g * (inL + inR) * 0.5f + d;
+        const float x = g * inputSums[i] * 0.5f + d;
         float s = dcIn + (x - dcIn) * k;
         if (!(s > kFlush || s < -kFlush)) s = 0.0f;
         dcIn = s;

@@ -109,10 +109,11 @@ private:
     double runningTempo = 120.0;
     Calvane core;
 
-    // Per-segment scratch, in stage order: the usable input pairs (left, right), the echo input, the
-    // lines' input shares (pairs), the raw line outputs (pairs) and the wet pairs.
+    // Per-segment scratch, in stage order: the usable input pairs (left, right) and their sums, the echo
+    // input, the lines' input shares (pairs), the raw line outputs (pairs) and the wet pairs.
     static constexpr int kSegment = Calvane::kMaxSegment;
     float inputPairs[2 * kSegment] = {};
+    float inputSums[kSegment] = {};
     float echoInput[kSegment] = {};
     float sharePairs[2 * kSegment] = {};
     float linePairs[2 * kSegment] = {};
