@@ -169,10 +169,20 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
 
     EchoLinePair lines({line1, lowPass1, highPass1}, {line2, lowPass2, highPass2}, feed1, feed2, phaseSign1,
                        phaseSign2, lineOutput2, !(driftAmount > 0.25f));
+    const double maxDriftOffset = driftAmount > 0.25f ? driftDepth * sampleRate : 0.0;
+    const bool readsFirst = lines.readsClearOfWrites(n, maxDriftOffset);
     auto run = [&](auto resting, auto&& shift) {
-        for (int i = 0; i < n; ++i)
-            storePair(lineOutputs + 2 * i, lines.template tick<resting>(e[i], loadPair(shares + 2 * i),
-                                                                        onsets[i], driftOffsets[i], shift));
+        if (readsFirst) {
+            for (int i = 0; i < n; ++i)
+                storePair(lineOutputs + 2 * i, lines.template read<resting>(driftOffsets[i], onsets[i]));
+            for (int i = 0; i < n; ++i)
+                lines.feedBack(loadPair(lineOutputs + 2 * i), e[i], loadPair(shares + 2 * i), shift);
+        } else {
+            for (int i = 0; i < n; ++i)
+                storePair(lineOutputs + 2 * i,
+                          lines.template tick<resting>(e[i], loadPair(shares + 2 * i), onsets[i],
+                                                       driftOffsets[i], shift));
+        }
     };
     auto runWith = [&](auto&& shift) {
         lines.isResting() ? run(std::true_type{}, shift) : run(std::false_type{}, shift);

@@ -20,9 +20,11 @@
 // Why the lines can run side by side: within a sample a line reads its memory before it writes, and the
 // only thing one line takes from the other is the cross-fed output, which enters after the read: line 1
 // hears line 2's output of the previous sample, line 2 hears line 1's of this one (both known once the
-// two reads are done).
+// two reads are done). And when every read of a segment lies farther behind the write head than the
+// segment is long (readsClearOfWrites), all of the segment's reads may even run before its writes.
 //
-// Sections: set-up and store · per-sample tick · read · state.
+// Sections: set-up, phase catch-up and store · per-sample tick and its halves (read, feedBack) ·
+// saturation · glide, cycle and phase helpers · state.
 class EchoLinePair {
 public:
     struct Parts {
@@ -60,6 +62,7 @@ public:
         // Without modulation every read's gain is exactly 1.
         lastGain = modulated ? pair(a.lastGain, b.lastGain) : pair(1.0f, 1.0f);
         writeIndex = Int4{a.writeIndex, b.writeIndex, 0, 0};
+        readIndex = writeIndex;
         previous = pair(0.0f, previousOutput2);
 
         // The glide has come to rest when a step towards a steady target leaves the smoothed delays'
@@ -115,8 +118,42 @@ public:
     template <bool kResting, class Shift>
     CALVANE_INLINE lanes::Float4 tick(float e, lanes::Float4 shares, bool onset, double driftOffset,
                                       Shift&& shift) {
+        const lanes::Float4 y = read<kResting>(driftOffset, onset);
+        feedBack(y, e, shares, shift);
+        return y;
+    }
+
+    // True when no read of the next n samples can reach a memory slot that those samples write: every
+    // read then sees the same whether the writes come between the reads or after all of them, so a
+    // segment may run all its reads (read) first and all its feedback (feedBack) after, each loop with
+    // fewer live values. maxDriftOffset bounds the segment's drift offsets (samples).
+    bool readsClearOfWrites(int n, double maxDriftOffset) const {
+        for (int lane = 0; lane < 2; ++lane) {
+            const bool laneModulated = lane == 0 ? modulated1 : modulated2;
+            const double reach = laneModulated ? bendDepth[lane] : 0.0; // the bend moves reads by ±reach
+            // The glide stays between where it is and its (drifting) targets.
+            const double targetLow =
+                std::max(EchoLine::kShortestDelay, targetBase[lane] + 0.0 - compensation[lane]);
+            const double targetHigh =
+                std::max(EchoLine::kShortestDelay, targetBase[lane] + maxDriftOffset - compensation[lane]);
+            const double nearest =
+                std::max(EchoLine::kShortestDelay, std::min(smoothedDelay[lane], targetLow));
+            const double farthest =
+                std::min(EchoLine::kLongestDelay, std::max(smoothedDelay[lane], targetHigh));
+            // Four samples of margin cover the interpolator's neighbours and the float rounding of the
+            // read position. Reads stay behind the segment's writes, do not reach around the ring to
+            // them, and the read position never passes the ring's end (where it would be set to 0).
+            if (!(nearest - reach > n + 4.0)) return false;
+            if (!(farthest + reach + 4.0 < EchoLine::kMemorySize)) return false;
+            if (!(writeIndex[lane] + n + reach - nearest < EchoLine::kMemorySize)) return false;
+        }
+        return true;
+    }
+
+    // The feedback half of tick, for the line outputs y of the same sample: what the lines write back.
+    template <class Shift>
+    CALVANE_INLINE void feedBack(lanes::Float4 y, float e, lanes::Float4 shares, Shift&& shift) {
         using namespace lanes;
-        const Float4 y = read<kResting>(driftOffset, onset);
         Float4 w = feedbackScale * y + shares * e;
         w = shift(w);
         w = highPass.process(lowPass.process(w));
@@ -127,7 +164,70 @@ public:
         line2.memory.set(writeIndex[1], w[1]);
         writeIndex = (writeIndex + 1) & EchoLine::kMask;
         previous = y;
-        return y;
+    }
+
+    // The reading half of tick (EchoLine::read for both lines): the line outputs. The reads keep their
+    // own copy of the write index, one ahead per read as writeIndex is per feedback.
+    template <bool kResting>
+    CALVANE_INLINE lanes::Float4 read(double driftOffset, bool restart) {
+        using namespace lanes;
+        Double2 ds, cycle;
+        if constexpr (kResting) {
+            ds = smoothedDelay;
+            cycle = restingCycle;
+        } else {
+            ds = glide(targetBase + driftOffset - compensation);
+            smoothedDelay = ds;
+            cycle = cycleOf(ds);
+        }
+
+        Float4 c{};
+        if (modulated) {
+            const Float4 angle = toFloat(6.283185307179586 * modulationPhase / cycle);
+            c = pair(modulated1 ? std::cos(angle[0]) : 0.0f, modulated2 ? std::cos(angle[1]) : 0.0f);
+        }
+        if (!kResting || modulated) {
+            modulationPhase = zeroWhere(modulationPhase + 1.0 > cycle - 1.0, modulationPhase + 1.0);
+            if (restart) modulationPhase = Double2{};
+        }
+
+        // Unmodulated, c is 0 and the bend term adds exactly +0.
+        Double2 back = toDouble(readIndex) - ds;
+        readIndex = (readIndex + 1) & EchoLine::kMask;
+        if (modulated) back = toDouble(c) * bendDepth + back;
+        Float4 p = toFloat(back);
+        // p < 0 ? p + 524288 : p (p is never −0, so adding +0 elsewhere changes nothing).
+        p = p + keepWhere(p < 0.0f, Float4{524288.0f, 524288.0f, 524288.0f, 524288.0f});
+        p = keepWhere(p < 524288.0f, p);
+        const Int4 i = truncate(p);
+        const Float4 f = p - toFloat(i);
+
+        // Both lines' four neighbours (i - 1 .. i + 2), then one vector per neighbour.
+        const Int4 start = (i - 1) & EchoLine::kMask;
+        __m128 window1, window2;
+        if ((bitsOf(start > EchoLine::kMask - 3) & 3) == 0) [[likely]] {
+            window1 = line1.memory.windowInOnePiece(start[0]);
+            window2 = line2.memory.windowInOnePiece(start[1]);
+        } else {
+            window1 = line1.memory.window(start[0]);
+            window2 = line2.memory.window(start[1]);
+        }
+        const __m128 low = _mm_unpacklo_ps(window1, window2);  // ym1 ym1 y0 y0
+        const __m128 high = _mm_unpackhi_ps(window1, window2); // y1 y1 y2 y2
+        const Float4 ym1 = low;
+        const Float4 y0 = _mm_movehl_ps(low, low);
+        const Float4 y1 = high;
+        const Float4 y2 = _mm_movehl_ps(high, high);
+        const Float4 c1 = 0.5f * (y1 - ym1);
+        const Float4 u = y0 - y1;
+        const Float4 v = c1 + u;
+        const Float4 a3 = v + u + 0.5f * (y2 - y0);
+        const Float4 b = v + a3;
+        const Float4 value = ((a3 * f - b) * f + c1) * f + y0;
+        if (!modulated) return value;
+        const Float4 a = oneMinusH - h * c;
+        lastGain = a;
+        return value * a;
     }
 
     // EchoLine::saturate in both lanes: tanh in double, rounded to float.
@@ -178,68 +278,6 @@ private:
         return static_cast<double>((start + steps) % (top + 1));
     }
 
-    // EchoLine::read for both lines.
-    template <bool kResting>
-    CALVANE_INLINE lanes::Float4 read(double driftOffset, bool restart) {
-        using namespace lanes;
-        Double2 ds, cycle;
-        if constexpr (kResting) {
-            ds = smoothedDelay;
-            cycle = restingCycle;
-        } else {
-            ds = glide(targetBase + driftOffset - compensation);
-            smoothedDelay = ds;
-            cycle = cycleOf(ds);
-        }
-
-        Float4 c{};
-        if (modulated) {
-            const Float4 angle = toFloat(6.283185307179586 * modulationPhase / cycle);
-            c = pair(modulated1 ? std::cos(angle[0]) : 0.0f, modulated2 ? std::cos(angle[1]) : 0.0f);
-        }
-        if (!kResting || modulated) {
-            modulationPhase = zeroWhere(modulationPhase + 1.0 > cycle - 1.0, modulationPhase + 1.0);
-            if (restart) modulationPhase = Double2{};
-        }
-
-        // Unmodulated, c is 0 and the bend term adds exactly +0.
-        Double2 back = toDouble(writeIndex) - ds;
-        if (modulated) back = toDouble(c) * bendDepth + back;
-        Float4 p = toFloat(back);
-        // p < 0 ? p + 524288 : p (p is never −0, so adding +0 elsewhere changes nothing).
-        p = p + keepWhere(p < 0.0f, Float4{524288.0f, 524288.0f, 524288.0f, 524288.0f});
-        p = keepWhere(p < 524288.0f, p);
-        const Int4 i = truncate(p);
-        const Float4 f = p - toFloat(i);
-
-        // Both lines' four neighbours (i - 1 .. i + 2), then one vector per neighbour.
-        const Int4 start = (i - 1) & EchoLine::kMask;
-        __m128 window1, window2;
-        if ((bitsOf(start > EchoLine::kMask - 3) & 3) == 0) [[likely]] {
-            window1 = line1.memory.windowInOnePiece(start[0]);
-            window2 = line2.memory.windowInOnePiece(start[1]);
-        } else {
-            window1 = line1.memory.window(start[0]);
-            window2 = line2.memory.window(start[1]);
-        }
-        const __m128 low = _mm_unpacklo_ps(window1, window2);  // ym1 ym1 y0 y0
-        const __m128 high = _mm_unpackhi_ps(window1, window2); // y1 y1 y2 y2
-        const Float4 ym1 = low;
-        const Float4 y0 = _mm_movehl_ps(low, low);
-        const Float4 y1 = high;
-        const Float4 y2 = _mm_movehl_ps(high, high);
-        const Float4 c1 = 0.5f * (y1 - ym1);
-        const Float4 u = y0 - y1;
-        const Float4 v = c1 + u;
-        const Float4 a3 = v + u + 0.5f * (y2 - y0);
-        const Float4 b = v + a3;
-        const Float4 value = ((a3 * f - b) * f + c1) * f + y0;
-        if (!modulated) return value;
-        const Float4 a = oneMinusH - h * c;
-        lastGain = a;
-        return value * a;
-    }
-
     EchoLine& line1;
     EchoLine& line2;
     ButterworthPair lowPass;
@@ -260,6 +298,7 @@ private:
     lanes::Double2 smoothedDelay{}, modulationPhase{};
     lanes::Float4 lastGain{};
     lanes::Int4 writeIndex{};
+    lanes::Int4 readIndex{};
     // The outputs of the previous sample (line 2's is what line 1 hears).
     lanes::Float4 previous{};
 };
