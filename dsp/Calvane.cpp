@@ -176,7 +176,10 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
             for (int i = 0; i < n; ++i)
                 storePair(lineOutputs + 2 * i, lines.template read<resting>(driftOffsets[i], onsets[i]));
             for (int i = 0; i < n; ++i)
-                lines.feedBack(loadPair(lineOutputs + 2 * i), e[i], loadPair(shares + 2 * i), shift);
+                storePair(filtered + 2 * i,
+                          lines.filter(loadPair(lineOutputs + 2 * i), e[i], loadPair(shares + 2 * i), shift));
+            for (int i = 0; i < n; ++i)
+                lines.write(loadPair(filtered + 2 * i), loadPair(lineOutputs + 2 * i));
         } else {
             for (int i = 0; i < n; ++i)
                 storePair(lineOutputs + 2 * i,

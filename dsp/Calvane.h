@@ -204,7 +204,9 @@ private:
     // one of the lines does not run.
     bool onsetShared = true;
 
-    // Per-segment scratch of `process`: the drift offsets (samples) and the shared detector's onsets.
+    // Per-segment scratch of `process`: the drift offsets (samples), the shared detector's onsets and the
+    // lines' filtered feedback (pairs).
     double driftOffsets[kMaxSegment] = {};
     bool onsets[kMaxSegment] = {};
+    float filtered[2 * kMaxSegment] = {};
 };

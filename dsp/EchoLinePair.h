@@ -153,11 +153,22 @@ public:
     // The feedback half of tick, for the line outputs y of the same sample: what the lines write back.
     template <class Shift>
     CALVANE_INLINE void feedBack(lanes::Float4 y, float e, lanes::Float4 shares, Shift&& shift) {
+        write(filter(y, e, shares, shift), y);
+    }
+
+    // feedBack in two steps: the filtered feedback (the recursive part), then its saturation, cross-feed
+    // and write (nothing recursive: with reads clear of writes, a segment may run all of its filter
+    // steps first).
+    template <class Shift>
+    CALVANE_INLINE lanes::Float4 filter(lanes::Float4 y, float e, lanes::Float4 shares, Shift&& shift) {
         using namespace lanes;
         Float4 w = feedbackScale * y + shares * e;
         w = shift(w);
-        w = highPass.process(lowPass.process(w));
-        w = saturate(w);
+        return highPass.process(lowPass.process(w));
+    }
+    CALVANE_INLINE void write(lanes::Float4 filtered, lanes::Float4 y) {
+        using namespace lanes;
+        Float4 w = saturate(filtered);
         if (crossFed) w = w + phaseSign * (crossFeed * crossPair(previous, y) * -0.5f);
         w = zeroWhere(abs(w) < 1e-30f, w); // w < 1e-30 && w > −1e-30
         line1.memory.set(writeIndex[0], w[0]);
