@@ -173,7 +173,12 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
     const bool readsFirst = lines.readsClearOfWrites(n, maxDriftOffset);
     auto run = [&](auto resting, auto&& shift) {
         if (readsFirst) {
-            for (int i = 0; i < n; ++i)
+            int i = 0;
+            if (lines.readsIndependent()) {
+                for (; i + 2 <= n; i += 2)
+                    store4(lineOutputs + 2 * i, lines.readTwoAtRest());
+            }
+            for (; i < n; ++i)
                 storePair(lineOutputs + 2 * i, lines.template read<resting>(driftOffsets[i], onsets[i]));
             for (int i = 0; i < n; ++i)
                 storePair(filtered + 2 * i,

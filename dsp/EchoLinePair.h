@@ -206,10 +206,7 @@ public:
         Double2 back = toDouble(readIndex) - ds;
         readIndex = (readIndex + 1) & EchoLine::kMask;
         if (modulated) back = toDouble(c) * bendDepth + back;
-        Float4 p = toFloat(back);
-        // p < 0 ? p + 524288 : p (p is never −0, so adding +0 elsewhere changes nothing).
-        p = p + keepWhere(p < 0.0f, Float4{524288.0f, 524288.0f, 524288.0f, 524288.0f});
-        p = keepWhere(p < 524288.0f, p);
+        const Float4 p = wrapped(toFloat(back));
         const Int4 i = truncate(p);
         const Float4 f = p - toFloat(i);
 
@@ -229,16 +226,45 @@ public:
         const Float4 y0 = _mm_movehl_ps(low, low);
         const Float4 y1 = high;
         const Float4 y2 = _mm_movehl_ps(high, high);
-        const Float4 c1 = 0.5f * (y1 - ym1);
-        const Float4 u = y0 - y1;
-        const Float4 v = c1 + u;
-        const Float4 a3 = v + u + 0.5f * (y2 - y0);
-        const Float4 b = v + a3;
-        const Float4 value = ((a3 * f - b) * f + c1) * f + y0;
+        const Float4 value = hermite(ym1, y0, y1, y2, f);
         if (!modulated) return value;
         const Float4 a = oneMinusH - h * c;
         lastGain = a;
         return value * a;
+    }
+
+    // True when the segment's reads depend on nothing of the read before them (glide at rest, no
+    // modulation): readTwoAtRest may then run two samples at a time.
+    bool readsIndependent() const { return phasesDeferred; }
+
+    // read<true> for two samples at once, for segments whose reads are independent. Lanes: line 1 and
+    // line 2 of the first sample, then of the second (the pairs of two samples in a row).
+    CALVANE_INLINE lanes::Float4 readTwoAtRest() {
+        using namespace lanes;
+        const Double2 back0 = toDouble(readIndex) - smoothedDelay;
+        readIndex = (readIndex + 1) & EchoLine::kMask;
+        const Double2 back1 = toDouble(readIndex) - smoothedDelay;
+        readIndex = (readIndex + 1) & EchoLine::kMask;
+        const Float4 p = wrapped(join(toFloat(back0), toFloat(back1)));
+        const Int4 i = truncate(p);
+        const Float4 f = p - toFloat(i);
+        const Int4 start = (i - 1) & EchoLine::kMask;
+        const DelayMemory<EchoLine::kMemorySize>* memories[4] = {&line1.memory, &line2.memory, &line1.memory,
+                                                                 &line2.memory};
+        __m128 row0, row1, row2, row3;
+        if (bitsOf(start > EchoLine::kMask - 3) == 0) [[likely]] {
+            row0 = memories[0]->windowInOnePiece(start[0]);
+            row1 = memories[1]->windowInOnePiece(start[1]);
+            row2 = memories[2]->windowInOnePiece(start[2]);
+            row3 = memories[3]->windowInOnePiece(start[3]);
+        } else {
+            row0 = memories[0]->window(start[0]);
+            row1 = memories[1]->window(start[1]);
+            row2 = memories[2]->window(start[2]);
+            row3 = memories[3]->window(start[3]);
+        }
+        _MM_TRANSPOSE4_PS(row0, row1, row2, row3); // one vector per neighbour, i - 1 .. i + 2
+        return hermite(row0, row1, row2, row3, f);
     }
 
     // EchoLine::saturate in both lanes: tanh in double, rounded to float.
@@ -260,6 +286,25 @@ private:
         if (g < 0.0f) g = 0.0f;
         if (g > 1.0f) g = 1.0f;
         return ownSign * g;
+    }
+
+    // The read position within the ring: p < 0 ? p + 524288 : p (p is never −0, so adding +0 elsewhere
+    // changes nothing), then 0 unless below 524288.
+    static CALVANE_INLINE lanes::Float4 wrapped(lanes::Float4 p) {
+        using namespace lanes;
+        p = p + keepWhere(p < 0.0f, Float4{524288.0f, 524288.0f, 524288.0f, 524288.0f});
+        return keepWhere(p < 524288.0f, p);
+    }
+
+    // 4-point, third-order Hermite interpolation at fraction f between y0 and y1.
+    static CALVANE_INLINE lanes::Float4 hermite(lanes::Float4 ym1, lanes::Float4 y0, lanes::Float4 y1,
+                                                lanes::Float4 y2, lanes::Float4 f) {
+        const lanes::Float4 c1 = 0.5f * (y1 - ym1);
+        const lanes::Float4 u = y0 - y1;
+        const lanes::Float4 v = c1 + u;
+        const lanes::Float4 a3 = v + u + 0.5f * (y2 - y0);
+        const lanes::Float4 b = v + a3;
+        return ((a3 * f - b) * f + c1) * f + y0;
     }
 
     // One step of the delay glide towards target (EchoLine::read, first part).
