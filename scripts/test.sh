@@ -12,7 +12,8 @@ scripts/deps.sh test
 
 jobs=$(nproc)
 fuzzSeconds=${CALVANE_FUZZ_SECONDS:-30}
-step() { printf '\n==== %s\n' "$*"; }
+started=$SECONDS
+step() { printf '\n==== %s  (%d s so far)\n' "$*" $((SECONDS - started)); }
 
 step "Release build and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCALVANE_BUILD_TESTS=ON
@@ -40,3 +41,4 @@ if [ "$fuzzSeconds" != 0 ]; then
     cmake --build build-fuzz -j "$jobs" --target calvane_fuzz_programs
     ctest --test-dir build-fuzz -L fuzz --output-on-failure -j "$jobs"
 fi
+step "All passed"
