@@ -50,7 +50,7 @@ public:
     int rateChanges = 0;
 };
 
-struct EventSpec {
+struct EventRow {
     int type;
     int delta;
     unsigned char status;
@@ -62,20 +62,20 @@ constexpr int kNullEvent = -1;
 // A host-owned event list with as many entries as needed, laid out as the interface requires.
 class EventList {
 public:
-    explicit EventList(const std::vector<EventSpec>& specs) : midi(specs.size()) {
-        storage.resize(sizeof(VstEvents) + sizeof(VstEvent*) * (specs.size() + 2));
+    explicit EventList(const std::vector<EventRow>& rows) : midi(rows.size()) {
+        storage.resize(sizeof(VstEvents) + sizeof(VstEvent*) * (rows.size() + 2));
         auto* list = reinterpret_cast<VstEvents*>(storage.data());
-        list->numEvents = static_cast<VstInt32>(specs.size());
+        list->numEvents = static_cast<VstInt32>(rows.size());
         VstEvent** entries = reinterpret_cast<VstEvent**>(storage.data() + offsetof(VstEvents, events));
-        for (std::size_t i = 0; i < specs.size(); ++i) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
             VstMidiEvent& e = midi[i];
             std::memset(&e, 0, sizeof e);
-            e.type = specs[i].type;
+            e.type = rows[i].type;
             e.byteSize = 24;
-            e.deltaFrames = specs[i].delta;
-            e.midiData[0] = static_cast<char>(specs[i].status);
-            e.midiData[1] = static_cast<char>(specs[i].data1);
-            entries[i] = specs[i].type == kNullEvent ? nullptr : reinterpret_cast<VstEvent*>(&e);
+            e.deltaFrames = rows[i].delta;
+            e.midiData[0] = static_cast<char>(rows[i].status);
+            e.midiData[1] = static_cast<char>(rows[i].data1);
+            entries[i] = rows[i].type == kNullEvent ? nullptr : reinterpret_cast<VstEvent*>(&e);
         }
     }
     VstEvents* get() { return reinterpret_cast<VstEvents*>(storage.data()); }
@@ -87,7 +87,7 @@ private:
 
 struct DispatchCase {
     std::string name;
-    std::vector<EventSpec> events;
+    std::vector<EventRow> events;
     int frames;
     bool timed;
     std::vector<Dispatched> expected;

@@ -2,7 +2,7 @@
 # Checks of the built LV2 bundle with the LV2 tools, as a CTest entry.
 #
 #   lv2_validate.sh sord    BUNDLE   sord_validate on the bundle's Turtle with the LV2 schemas
-#                                    (the specification bundles of Debian lv2-dev, /usr/lib/lv2)
+#                                    (the vocabulary bundles of Debian lv2-dev, /usr/lib/lv2)
 #   lv2_validate.sh lv2info BUNDLE   lv2ls lists the plug-in; lv2info shows 39 control inputs, stereo
 #                                    audio, the two event ports, urid:map, the state interface, 52 presets
 # Exit 0 when the check holds, 1 when it fails, 77 when the tool or the schemas are missing.
@@ -15,7 +15,7 @@ SCHEMA_ROOT="${LV2_SCHEMA_ROOT:-/usr/lib/lv2}"
 case "$MODE" in
 sord)
     command -v sord_validate >/dev/null 2>&1 || { echo "sord_validate missing (apt-get install sordi): skipped"; exit 77; }
-    # Specification bundles only: plug-in bundles installed beside them are not ours to judge.
+    # Vocabulary bundles only: plug-in bundles installed beside them are not ours to judge.
     schemas=""
     for manifest in "$SCHEMA_ROOT"/*.lv2/manifest.ttl; do
         [ -f "$manifest" ] || continue
