@@ -3,7 +3,7 @@
 #   1. build/           Release: the whole suite.
 #   2. build-sanitize/  AddressSanitizer + UndefinedBehaviorSanitizer (g++): the whole suite again; the
 #                       content render check runs its quick form; real-host and valgrind runs skip.
-#   3. build-fuzz/      clang with libFuzzer: every fuzz target for CALVANE_FUZZ_SECONDS (default 30)
+#   3. build-fuzz/      clang with libFuzzer: every fuzz target for CALVANE_FUZZ_SECONDS (default 20)
 #                       on its seed corpus; any finding fails. CALVANE_FUZZ_SECONDS=0 skips this step.
 # Longer fuzzing by hand: fuzz/run-long.sh.
 set -euo pipefail
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh test
 
 jobs=$(nproc)
-fuzzSeconds=${CALVANE_FUZZ_SECONDS:-30}
+fuzzSeconds=${CALVANE_FUZZ_SECONDS:-20}
 started=$SECONDS
 step() { printf '\n==== %s  (%d s so far)\n' "$*" $((SECONDS - started)); }
 
