@@ -29,8 +29,7 @@ std::set<std::string> attributeValues(const std::string& html, const std::string
     for (auto at = html.find(opening); at != std::string::npos; at = html.find(opening, at + 1)) {
         const auto begin = at + opening.size();
         const auto end = html.find('"', begin);
-        if (end == std::string::npos)
-            break;
+        if (end == std::string::npos) break;
         values.insert(html.substr(begin, end - begin));
     }
     return values;
