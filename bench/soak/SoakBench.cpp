@@ -10,8 +10,10 @@
 //       (the audio thread's own CPU clock, so other programs on the machine do not count)
 //   first_minute_median_us, last_minute_median_us                       drift of the typical block
 //   wall_worst_us                                                        the worst block by the wall clock
-//   plain_worst_us, switch_worst_us     the worst block without, and with, a MIDI program change in it
-//       (a program switch runs inside the block and may clear a delay memory that a line switches off)
+//   plain_worst_us, switch_worst_us, line_switch_worst_us
+//       the worst block with neither a MIDI program change nor automation of a line's on switch, with a
+//       program change, and with that automation (switching a line off zeroes its 2 MiB delay memory
+//       inside the block, as does a program that turns a line off)
 //   peak_abs                                                             largest output magnitude
 //   heap_growth_B, reload_growth_B, other_growth_B                       heap in use after warm-up to end:
 //       all of it, the part the chunk reloads added (each accepted chunk is kept as a project program,
@@ -44,6 +46,8 @@ namespace {
 constexpr float kRate = 48000.0f;
 constexpr int kBlock = 256;
 constexpr int kParameters = 39;
+constexpr VstInt32 kLine1On = 4;
+constexpr VstInt32 kLine2On = 17;
 // As in the fuzz targets: with input inside -1..1 anything beyond this is a runaway.
 constexpr float kOutputBound = 64.0f;
 constexpr double kWarmUpSeconds = 30.0;
@@ -148,8 +152,9 @@ void BM_Soak(benchmark::State& state) {
     std::vector<float> inL(kBlock), inR(kBlock), outL(kBlock), outR(kBlock);
     float* inputs[2] = {inL.data(), inR.data()};
     float* outputs[2] = {outL.data(), outR.data()};
-    std::vector<float> blockMicroseconds;
-    blockMicroseconds.reserve(static_cast<std::size_t>(blocksPerInstance * instances));
+    // Touched now, so the resident-size figure measures the plug-in, not this bookkeeping.
+    std::vector<float> blockMicroseconds(static_cast<std::size_t>(blocksPerInstance * instances), 0.0f);
+    std::size_t measured = 0;
     std::mt19937 random(42);
 
     long nonFinite = 0, chunkReloads = 0;
@@ -158,7 +163,8 @@ void BM_Soak(benchmark::State& state) {
     long rssAtWarmUp = 0;
     long long reloadGrowth = 0;
     double wallWorst = 0.0;
-    double plainWorst = 0.0, switchWorst = 0.0;
+    double plainWorst = 0.0, switchWorst = 0.0, lineOffWorst = 0.0;
+    long rssAtEnd = 0;
 
     for (auto _ : state) {
         for (long block = 0; block < blocksPerInstance; ++block) {
@@ -170,10 +176,16 @@ void BM_Soak(benchmark::State& state) {
             for (int n = 0; n < instances; ++n) {
                 Soaked& s = *soaked[static_cast<std::size_t>(n)];
                 // Between blocks: automation of a few random parameters and, in turn, of every one.
-                s.plugin.setParameter(static_cast<VstInt32>(block % kParameters), automationValue(random));
+                // Switching a line off zeroes its whole delay memory in the next block; those blocks
+                // are counted apart.
+                bool lineSwitched = false;
+                const auto automate = [&](VstInt32 index) {
+                    s.plugin.setParameter(index, automationValue(random));
+                    lineSwitched = lineSwitched || index == kLine1On || index == kLine2On;
+                };
+                automate(static_cast<VstInt32>(block % kParameters));
                 for (int k = 0; k < 2; ++k)
-                    s.plugin.setParameter(static_cast<VstInt32>(random() % kParameters),
-                                          automationValue(random));
+                    automate(static_cast<VstInt32>(random() % kParameters));
                 // Now and then the project is saved and reopened: the state chunk goes out and back in.
                 if (block % kBlocksBetweenReloads == static_cast<long>(n) * 97 % kBlocksBetweenReloads) {
                     const std::size_t before = heapInUse();
@@ -202,8 +214,8 @@ void BM_Soak(benchmark::State& state) {
                 s.plugin.process(inputs, outputs, kBlock);
                 const double cpuStop = threadCpuMicroseconds();
                 const auto stop = std::chrono::steady_clock::now();
-                blockMicroseconds.push_back(static_cast<float>(cpuStop - cpuStart));
-                double& worst = programChange ? switchWorst : plainWorst;
+                blockMicroseconds[measured++] = static_cast<float>(cpuStop - cpuStart);
+                double& worst = programChange ? switchWorst : lineSwitched ? lineOffWorst : plainWorst;
                 worst = std::max(worst, cpuStop - cpuStart);
                 wallWorst =
                     std::max(wallWorst, std::chrono::duration<double, std::micro>(stop - start).count());
@@ -217,7 +229,9 @@ void BM_Soak(benchmark::State& state) {
                 }
             }
         }
+        rssAtEnd = residentKilobytes();
     }
+    blockMicroseconds.resize(measured);
 
     const long long heapGrowth = static_cast<long long>(heapInUse()) - static_cast<long long>(heapAtWarmUp);
     const long long otherGrowth = heapGrowth - reloadGrowth;
@@ -244,12 +258,13 @@ void BM_Soak(benchmark::State& state) {
     state.counters["wall_worst_us"] = wallWorst;
     state.counters["plain_worst_us"] = plainWorst;
     state.counters["switch_worst_us"] = switchWorst;
+    state.counters["line_switch_worst_us"] = lineOffWorst;
     state.counters["peak_abs"] = peak;
     state.counters["chunk_reloads"] = static_cast<double>(chunkReloads);
     state.counters["heap_growth_B"] = static_cast<double>(heapGrowth);
     state.counters["reload_growth_B"] = static_cast<double>(reloadGrowth);
     state.counters["other_growth_B"] = static_cast<double>(otherGrowth);
-    state.counters["rss_growth_kB"] = static_cast<double>(residentKilobytes() - rssAtWarmUp);
+    state.counters["rss_growth_kB"] = static_cast<double>(rssAtEnd - rssAtWarmUp);
 
     if (nonFinite > 0)
         state.SkipWithError("output samples that are not finite");
