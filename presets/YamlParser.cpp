@@ -18,6 +18,9 @@ int columnOf(const YAML::Mark& mark) {
 }
 
 YAML::Node requireKey(const YAML::Node& map, const char* key) {
+    // Indexing into a scalar or an empty value is a dereference error without a position: the null
+    // mark, line and column -1, reported as 0.
+    if (map.IsScalar() || map.IsNull()) throw YamlReadError(0, 0, "bad dereference");
     if (map.IsMap()) {
         const YAML::Node value = map[key]; // const lookup: never inserts
         if (value.IsDefined()) return value;
@@ -95,8 +98,10 @@ bool YamlParser::readDocument(const YamlValue& document) {
     const YAML::Node header = requireKey(root, getDocumentKey());
     requireKey(header, kProductKey);
     requireKey(header, kVersionKey);
-    YamlValue(YamlValue::Node{requireKey(header, kFormatKey)}).asInt(); // any integer will do
+    const YAML::Node formatNode = requireKey(header, kFormatKey);
     const YAML::Node nameNode = requireKey(header, kNameKey);
+    // All four keys must exist before any of their values is looked at.
+    YamlValue(YamlValue::Node{formatNode}).asInt(); // any integer will do
     // An empty "name:" reads as an empty name rather than failing the document.
     const std::string name =
         nameNode.IsNull() ? std::string() : YamlValue(YamlValue::Node{nameNode}).asString();

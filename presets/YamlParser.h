@@ -13,7 +13,8 @@
 // false result; no exception leaves these calls.
 //
 // Messages: "YAML error at line L, column C: " followed by "key not found: <key>", "invalid scalar",
-// the YAML library's own text for syntax errors, or for documents refused before parsing
+// "bad dereference" (a key looked up in a scalar or empty value; line and column 0), the YAML library's
+// own text for syntax errors, or for documents refused before parsing
 // "nesting deeper than 32 levels", "document larger than 1048576 bytes" or
 // "more than 1000 entries in section <key>"; "Invalid YAML document structure" for a section the
 // subclass refuses; "YAML parsing failure" for anything else.
