@@ -11,10 +11,11 @@ class PluginFactory {
 public:
     virtual ~PluginFactory() = default;
     virtual DspEngine& getDspEngine() = 0;
-    virtual Parameters& getParameters() = 0;
-    virtual const PluginProperties& getProperties() const = 0;
     // Builds the core on the first call; later calls return the same one.
     virtual PluginCore* getPluginInstance() = 0;
+    // Accessors for the host adapters; declared last so the slots above keep their fixed order.
+    virtual Parameters& getParameters() = 0;
+    virtual const PluginProperties& getProperties() const = 0;
 
     static PluginFactory* create();
     static void destroy(PluginFactory* factory) { delete factory; }
