@@ -217,6 +217,11 @@ TEST_F(Vst2Module, ChunkRoundTripRestoresValuesAsProjectPreset) {
     EXPECT_EQ(host->text(effGetProgramName), name);
     EXPECT_EQ(host->text(effGetProgramNameIndexed, 7, 3), name);
     EXPECT_EQ(host->getChunk(), chunk);
+    // Program and bank chunks are the same document, both ways.
+    EXPECT_EQ(host->getChunk(true), chunk);
+    host->setParameter(8, 0.9f);
+    EXPECT_EQ(host->setChunk(chunk, true), 1);
+    EXPECT_FLOAT_EQ(host->getParameter(8), 0.25f);
 }
 
 TEST_F(Vst2Module, ChunksThatAreNotPresetsChangeNothing) {
@@ -315,7 +320,7 @@ TEST_F(Vst2Module, ResumeAsksForMidiAndBlocksAskForTime) {
 struct TempoCase {
     const char* name;
     int sampleRate;
-    bool playing;
+    VstInt32 transport; // the transport bits of the host's time flags
     double hostTempo;
     double expectedDelaySeconds;
 };
@@ -327,10 +332,10 @@ TEST_P(Vst2ModuleTempo, EchoFollowsTheTransportTempo) {
     Instance host(module());
     host.start(static_cast<float>(c.sampleRate), 256);
     applyEchoSetting(host);
-    if (c.playing)
-        vsthost::setPlaying(host.timeInfo, c.hostTempo, 0.0, c.sampleRate);
-    else
-        host.timeInfo.tempo = c.hostTempo; // a stopped transport: the tempo must not be taken
+    // Valid tempo and position either way: only the transport bits decide whether they are taken.
+    vsthost::setPlaying(host.timeInfo, c.hostTempo, 0.0, c.sampleRate);
+    host.timeInfo.flags =
+        (host.timeInfo.flags & ~(kVstTransportChanged | kVstTransportPlaying)) | c.transport;
     const std::size_t impulse = static_cast<std::size_t>(c.sampleRate) * 4; // after the delay glide settled
     const std::vector<float> out = renderImpulse(host, c.sampleRate, 5.5, impulse);
     const double expected = c.expectedDelaySeconds * c.sampleRate;
@@ -340,14 +345,15 @@ TEST_P(Vst2ModuleTempo, EchoFollowsTheTransportTempo) {
     EXPECT_NEAR(static_cast<double>(echo - impulse), expected, std::max(3.0, 1e-4 * c.sampleRate)) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Transport, Vst2ModuleTempo,
-                         testing::Values(TempoCase{"Playing120", 44100, true, 120.0, 0.25},
-                                         TempoCase{"Playing90", 44100, true, 90.0, 1.0 / 3.0},
-                                         TempoCase{"Stopped90KeepsDefault120", 44100, false, 90.0, 0.25},
-                                         TempoCase{"Playing120At48k", 48000, true, 120.0, 0.25},
-                                         TempoCase{"Playing140At96k", 96000, true, 140.0,
-                                                   0.5 * 60.0 / 140.0}),
-                         [](const testing::TestParamInfo<TempoCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Transport, Vst2ModuleTempo,
+    testing::Values(TempoCase{"Playing120", 44100, kVstTransportPlaying, 120.0, 0.25},
+                    TempoCase{"Playing90", 44100, kVstTransportPlaying, 90.0, 1.0 / 3.0},
+                    TempoCase{"Stopped90KeepsDefault120", 44100, 0, 90.0, 0.25},
+                    TempoCase{"ChangedWhileStopped90", 44100, kVstTransportChanged, 90.0, 1.0 / 3.0},
+                    TempoCase{"Playing120At48k", 48000, kVstTransportPlaying, 120.0, 0.25},
+                    TempoCase{"Playing140At96k", 96000, kVstTransportPlaying, 140.0, 0.5 * 60.0 / 140.0}),
+    [](const testing::TestParamInfo<TempoCase>& info) { return info.param.name; });
 
 TEST(Vst2ModuleInstances, TwoInstancesAreIndependent) {
     Instance first(module());
