@@ -15,16 +15,15 @@ SCHEMA_ROOT="${LV2_SCHEMA_ROOT:-/usr/lib/lv2}"
 case "$MODE" in
 sord)
     command -v sord_validate >/dev/null 2>&1 || { echo "sord_validate missing (apt-get install sordi): skipped"; exit 77; }
-    # Vocabulary bundles only: plug-in bundles installed beside them are not ours to judge.
+    # The vocabulary bundles are the ones Debian's lv2-dev installs; plug-in bundles beside them are not
+    # ours to judge. A schema root given by hand is taken whole.
+    bundles=$(dpkg -L lv2-dev 2>/dev/null | grep -E "^$SCHEMA_ROOT/[^/]+\.lv2\$")
+    [ -n "$bundles" ] || bundles=$(ls -d "$SCHEMA_ROOT"/*.lv2 2>/dev/null)
     schemas=""
-    for manifest in "$SCHEMA_ROOT"/*.lv2/manifest.ttl; do
-        [ -f "$manifest" ] || continue
-        dir=$(dirname "$manifest")
-        if grep -q "Specification" "$manifest" || [ "$(basename "$dir")" = "schemas.lv2" ]; then
-            for ttl in "$dir"/*.ttl; do
-                [ "$ttl" = "$manifest" ] || schemas="$schemas $ttl"
-            done
-        fi
+    for dir in $bundles; do
+        for ttl in "$dir"/*.ttl; do
+            [ -f "$ttl" ] && [ "$ttl" != "$dir/manifest.ttl" ] && schemas="$schemas $ttl"
+        done
     done
     [ -n "$schemas" ] || { echo "no LV2 schemas in $SCHEMA_ROOT (apt-get install lv2-dev): skipped"; exit 77; }
     # shellcheck disable=SC2086
