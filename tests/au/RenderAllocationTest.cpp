@@ -2,63 +2,12 @@
 // input from a callback, host time callbacks, render notifications, queued MIDI (a program change
 // among it) and parameter changes.
 
+#include "AllocationCounter.h"
 #include "StandInAuHost.h"
 
 #include <gtest/gtest.h>
 
 #include <AudioUnit/MusicDevice.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* allocate(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-} // namespace
-
-// Exported, so that the shared libraries' allocations come here too (and a sanitizer sees one allocator).
-#define CALVANE_EXPORTED __attribute__((visibility("default")))
-
-CALVANE_EXPORTED void* operator new(std::size_t size) {
-    return allocate(size);
-}
-CALVANE_EXPORTED void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-CALVANE_EXPORTED void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-CALVANE_EXPORTED void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-CALVANE_EXPORTED void operator delete(void* p) noexcept {
-    std::free(p);
-}
-CALVANE_EXPORTED void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-CALVANE_EXPORTED void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-CALVANE_EXPORTED void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -104,7 +53,7 @@ TEST(AuRenderAllocation, RenderAndMidiAllocateNothing) {
     HostBuffers withoutData(2, 512);
     withoutData.list(false);
 
-    counting = true;
+    testalloc::setCounting(true);
     for (int slice = 0; slice < 40; ++slice) {
         const AudioTimeStamp stamp = austandin::timeStamp(slice * 512.0);
         ASSERT_EQ(MusicDeviceMIDIEvent(unit, 0x90, 60, 100, 3), noErr);
@@ -115,8 +64,8 @@ TEST(AuRenderAllocation, RenderAndMidiAllocateNothing) {
         ASSERT_EQ(AudioUnitRender(unit, nullptr, &stamp, 0, 512, withData.list()), noErr);
         ASSERT_EQ(AudioUnitRender(unit, nullptr, &stamp, 1, 512, withoutData.list(false)), noErr);
     }
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    testalloc::setCounting(false);
+    EXPECT_EQ(testalloc::counted(), 0);
 }
 
 } // namespace

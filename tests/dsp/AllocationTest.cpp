@@ -1,45 +1,12 @@
 // Processing allocates nothing: global allocation is counted while blocks run with MIDI program
 // changes, automation of every parameter (coefficient sets, lines switched off and on) and metering.
+#include "AllocationCounter.h"
 #include "DspTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* allocate(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -75,16 +42,16 @@ TEST(EngineAllocation, ProcessingAllocatesNothing) {
     std::mt19937 random(3);
     float left = 0.0f, right = 0.0f;
 
-    counting = true;
+    testalloc::setCounting(true);
     for (int block = 0; block < 400; ++block) {
         if (block % 10 == 0) h.synth->processEvents(list);
         h.synth->setParameter(static_cast<int>(random() % 39), static_cast<float>(random() % 100) / 99.0f);
         h.synth->processReplacing(in, out, 256, 0.0, 120.0);
         h.meter.pollLevels(left, right);
     }
-    counting = false;
+    testalloc::setCounting(false);
 
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(testalloc::counted(), 0);
     EXPECT_EQ(h.core.programRequests.size(), 80u);
 }
 
