@@ -133,15 +133,21 @@ def inject_input(session_dir, wav_path, frames, tail_frames, superclock):
 
 
 class Ardour:
-    def __init__(self, out):
+    """A private Ardour world in OUT, driving ardour/session.lua phase by phase. LV2 plug-ins are found in
+    lv2_path; a VST2 module is added by scan(). Crashes of Ardour 7.3's export teardown are retried up to
+    attempts times."""
+
+    def __init__(self, out, lv2_path=None, attempts=3):
         self.out = out
         self.crashes = 0
+        self.attempts = attempts
         self.env = dict(os.environ)
         config = os.path.join(out, "xdg")
         # A private Ardour world: nothing of the user's Ardour set-up is read or changed.
         self.env.update(XDG_CONFIG_HOME=os.path.join(config, "config"), XDG_CACHE_HOME=os.path.join(config, "cache"),
                         LADSPA_PATH=os.path.join(out, "empty"), VST3_PATH=os.path.join(out, "empty"),
-                        LV2_PATH=os.path.join(out, "empty"), LD_LIBRARY_PATH="/usr/lib/ardour7",
+                        LXVST_PATH=os.path.join(out, "empty"), LV2_PATH=lv2_path or os.path.join(out, "empty"),
+                        LD_LIBRARY_PATH="/usr/lib/ardour7",
                         ARDOUR_CONFIG_PATH="/etc/ardour7", ARDOUR_DLL_PATH="/usr/lib/ardour7",
                         VAMP_PATH="/usr/lib/ardour7/vamp")
         os.makedirs(os.path.join(out, "empty"), exist_ok=True)
@@ -172,7 +178,7 @@ class Ardour:
         return text[start:text.index(">", start)]
 
     def run(self, phase_env, label):
-        for attempt in range(3):
+        for attempt in range(self.attempts):
             env = dict(self.env, **phase_env)
             script = os.path.join(HERE, "ardour", "session.lua")
             result = subprocess.run([LUASESSION, script], env=env, capture_output=True, text=True, timeout=300)
@@ -181,7 +187,8 @@ class Ardour:
                 logfile.write("=== %s (attempt %d, rc %d)\n%s\n" % (label, attempt + 1, result.returncode, output))
             if result.returncode == 0 and "PHASE_OK" in output:
                 return output
-            # Our own verdicts are small exit codes; anything else is Ardour 7.3 dying in export teardown.
+            # Our own verdicts are small exit codes; anything else is Ardour 7.3 dying in its export
+            # teardown (~PortExportChannel), which happens with any plug-in.
             if 0 < result.returncode < 10:
                 return None
             self.crashes += 1
@@ -221,7 +228,7 @@ def main():
     plugin_id = info.split(' id="')[1].split('"')[0]
 
     session = os.path.join(out, "session")
-    created = ardour.run(dict(CHECK_PHASE="create", CHECK_SESSION=session, CHECK_PLUGIN_ID=plugin_id,
+    created = ardour.run(dict(CHECK_PHASE="create", CHECK_SESSION=session, CHECK_PLUGIN=plugin_id,
                               CHECK_RATE=str(RATE)), "create")
     if created is None:
         log(out, "FAIL: could not create the session with the plug-in (see log.txt)")

@@ -26,13 +26,12 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from ardour_vst2_check import inject_input, read_wav, write_wav  # noqa: E402  (the VST2 check's helpers)
+from ardour_vst2_check import Ardour, inject_input, read_wav, write_wav  # noqa: E402  (the VST2 check's helpers)
 
 URI = "https://quillmark.com/lv2/calvane"
 RATE = 48000
 CLICK_AT = 3.0  # seconds: the delay has glided to the host's tempo by then
 LUASESSION = "/usr/lib/ardour7/luasession"
-EXPORT_PRESET = "e41a7c3d-2f65-4b09-8c1e-93d5a6b70f24"  # tests/hosts/ardour/calvane-f32.preset
 
 # Line 1 alone, synced to 4/32 of a bar, all of the input to it, no modulation: one echo per 4/32 bar.
 ECHO_CONTROLS = [("mix", 1.0), ("time_1", 10 / 96), ("sync_1", 1.0), ("line_1_on", 1.0), ("line_2_on", 0.0),
@@ -245,59 +244,14 @@ def run_jalv(report, bundle, out):
 
 # ---- Ardour 7
 
-class Ardour:
-    def __init__(self, out, lv2_path):
-        self.out = out
-        self.crashes = 0
-        config = os.path.join(out, "xdg")
-        empty = os.path.join(out, "empty")
-        os.makedirs(empty, exist_ok=True)
-        # A private Ardour world: nothing of the user's Ardour set-up is read or changed.
-        self.env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(config, "config"),
-                        XDG_CACHE_HOME=os.path.join(config, "cache"), LADSPA_PATH=empty, VST3_PATH=empty,
-                        LXVST_PATH=empty, LV2_PATH=lv2_path, LD_LIBRARY_PATH="/usr/lib/ardour7",
-                        ARDOUR_CONFIG_PATH="/etc/ardour7", ARDOUR_DLL_PATH="/usr/lib/ardour7",
-                        VAMP_PATH="/usr/lib/ardour7/vamp", CHECK_EXPORT_PRESET=EXPORT_PRESET)
-        os.makedirs(os.path.join(config, "config", "ardour7"), exist_ok=True)
-        # An export folder holding only our float WAV format: the stock formats include encoders that
-        # are missing here, which makes Ardour 7.3's export teardown fragile.
-        data = os.path.join(config, "ardour-data")
-        os.makedirs(os.path.join(data, "export"), exist_ok=True)
-        for entry in os.listdir("/usr/share/ardour7"):
-            if entry != "export" and not os.path.exists(os.path.join(data, entry)):
-                os.symlink(os.path.join("/usr/share/ardour7", entry), os.path.join(data, entry))
-        for name in ("calvane-f32.format", "calvane-f32.preset"):
-            shutil.copy(os.path.join(HERE, "ardour", name), os.path.join(data, "export"))
-        self.env["ARDOUR_DATA_PATH"] = data
-
-    def run(self, phase_env, label):
-        for attempt in range(4):
-            env = dict(self.env, **phase_env)
-            script = os.path.join(HERE, "lv2_ardour_session.lua")
-            result = subprocess.run([LUASESSION, script], env=env, capture_output=True, text=True, timeout=300)
-            output = result.stdout + result.stderr
-            with open(os.path.join(self.out, "log.txt"), "a") as log:
-                log.write("=== %s (attempt %d, rc %d)\n%s\n" % (label, attempt + 1, result.returncode, output))
-            if result.returncode == 0 and "PHASE_OK" in output:
-                return output
-            # Our own verdicts are small exit codes; anything else is Ardour 7.3 dying in its export
-            # teardown (~PortExportChannel), which happens with any plug-in.
-            if 0 < result.returncode < 10:
-                return None
-            self.crashes += 1
-            if phase_env.get("CHECK_PHASE") == "create":
-                shutil.rmtree(phase_env["CHECK_SESSION"], ignore_errors=True)
-        return None
-
-
 def run_ardour(report, bundle, out):
     absent = missing(LUASESSION)
     if absent:
         print("Ardour 7 is not installed (apt-get install ardour): skipped")
         return 77
-    ardour = Ardour(out, private_bundle(out, bundle))
+    ardour = Ardour(out, lv2_path=private_bundle(out, bundle), attempts=4)
     session = os.path.join(out, "session")
-    created = ardour.run(dict(CHECK_PHASE="create", CHECK_SESSION=session, CHECK_PLUGIN_URI=URI,
+    created = ardour.run(dict(CHECK_PHASE="create", CHECK_SESSION=session, CHECK_PLUGIN_TYPE="LV2", CHECK_PLUGIN=URI,
                               CHECK_RATE=str(RATE)), "create")
     if created is None:
         report.check(False, "Ardour could not create the session with the plug-in (see log.txt)")

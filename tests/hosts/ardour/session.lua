@@ -1,5 +1,6 @@
 -- Runs inside Ardour's headless Lua session tool. One phase per run, chosen by CHECK_PHASE:
---   create  new session with a stereo track "fx" carrying the plug-in (CHECK_PLUGIN_ID, a VST2 id)
+--   create  new session with a stereo track "fx" carrying the plug-in CHECK_PLUGIN of the kind
+--           CHECK_PLUGIN_TYPE: "LXVST" (default; CHECK_PLUGIN is the VST2 id) or "LV2" (its URI)
 --   render  load the session; optional tempo, MIDI and parameters; print every parameter;
 --           export the session range to CHECK_OUT/<CHECK_NAME>.wav; save when CHECK_SAVE=1
 -- Every result line starts with a capital word the driver reads; the last line is PHASE_OK.
@@ -26,9 +27,10 @@ local function create()
   local tracks = session:new_audio_track(2, 2, nil, 1, "fx", ARDOUR.PresentationInfo.max_order,
                                          ARDOUR.TrackMode.Normal, true)
   local track = tracks:front()
-  -- Without a MIDI port on the track input Ardour hands the plug-in no events.
-  track:input():add_port("", nil, ARDOUR.DataType("midi"))
-  local plugin = ARDOUR.LuaAPI.new_plugin(session, env("CHECK_PLUGIN_ID"), ARDOUR.PluginType.LXVST, "")
+  local kind = env("CHECK_PLUGIN_TYPE", "LXVST")
+  -- Without a MIDI port on the track input Ardour hands a VST2 plug-in no events.
+  if kind == "LXVST" then track:input():add_port("", nil, ARDOUR.DataType("midi")) end
+  local plugin = ARDOUR.LuaAPI.new_plugin(session, env("CHECK_PLUGIN"), ARDOUR.PluginType[kind], "")
   if plugin:isnil() then print("ERROR plug-in not found"); return 3 end
   track:add_processor_by_index(plugin, 0, nil, true)
   local insert = plugin:to_insert()
@@ -90,6 +92,7 @@ local function render()
   end
 
   local export = session:simple_export()
+  -- ardour/calvane-f32.preset: float WAV, the session range.
   local found = export:set_preset("e41a7c3d-2f65-4b09-8c1e-93d5a6b70f24")
   export:set_folder(env("CHECK_OUT"))
   export:set_name(env("CHECK_NAME"))
