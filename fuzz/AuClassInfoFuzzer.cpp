@@ -13,14 +13,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace {
-
-std::unique_ptr<fuzzing::FuzzAudioUnit> unit;
-int inputsOnUnit = 0;
-long liveAtOpen = 0; // CF objects alive before the current unit was opened
 
 const char* const kKeys[] = {"version", "type", "subtype",       "manufacturer",
                              "name",    "data", "ProgramNumber", "vstdata"};
@@ -160,34 +155,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (fuzzing::fuzzHome().empty()) LLVMFuzzerInitialize(nullptr, nullptr);
-    // Loading adds a project program (and a refusal a log message), by design, so a unit is shared by a
-    // bounded number of inputs (libFuzzer's per-input leak check is off for this target; leaks still
-    // show at exit). Closing a unit must leave no CF object behind.
-    if (!unit || ++inputsOnUnit > 1000) {
-        if (unit) {
-            unit.reset();
-            FUZZ_CHECK(PlatformStandIn::liveCFObjectCount() == liveAtOpen,
-                       "a closed unit leaves no CF object");
-        }
-        liveAtOpen = PlatformStandIn::liveCFObjectCount();
-        unit = std::make_unique<fuzzing::FuzzAudioUnit>();
-        inputsOnUnit = 0;
-    }
+    fuzzing::FuzzAudioUnit& unit = fuzzing::unitForNextInput();
     fuzzing::FuzzInput input(data, size);
     const long liveBefore = PlatformStandIn::liveCFObjectCount();
     CFPropertyListRef classInfo =
         (input.byte() & 0x80) == 0 ? createPresetLike(input) : createValue(input, 0);
-    const OSStatus status = unit->setClassInfo(classInfo);
+    const OSStatus status = unit.setClassInfo(classInfo);
     if (classInfo != nullptr) CFRelease(classInfo);
     FUZZ_CHECK(status == noErr || status == kAudioUnitErr_InvalidPropertyValue || status == -32767,
                "a documented status");
-    unit->checkValues();
+    unit.checkValues();
 
     // Whatever was loaded saves and restores.
-    CFPropertyListRef saved = unit->copyClassInfo();
-    FUZZ_CHECK(unit->setClassInfo(saved) == noErr, "a saved class info restores");
+    CFPropertyListRef saved = unit.copyClassInfo();
+    FUZZ_CHECK(unit.setClassInfo(saved) == noErr, "a saved class info restores");
     CFRelease(saved);
-    unit->checkValues();
+    unit.checkValues();
     FUZZ_CHECK(PlatformStandIn::liveCFObjectCount() == liveBefore, "no CF object is leaked or over-released");
     return 0;
 }

@@ -3,11 +3,13 @@
 #include "AmbrelComponent.h"
 #include "DspEngine.h"
 #include "FuzzCheck.h"
+#include "PlatformStandIn.h"
 #include "PluginCore.h"
 #include "PresetManager.h"
 #include "Program.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 extern "C" AudioComponentPlugInInterface* AmbrelV2Factory(const AudioComponentDescription* inDesc);
@@ -84,6 +86,23 @@ CFStringRef createFuzzString(std::string_view bytes) {
                                         static_cast<unsigned char>(bytes[2 * i + 1]));
     return CFStringCreateWithCharacters(kCFAllocatorDefault, units.data(),
                                         static_cast<CFIndex>(units.size()));
+}
+
+FuzzAudioUnit& unitForNextInput() {
+    static std::unique_ptr<FuzzAudioUnit> unit;
+    static int inputsOnUnit = 0;
+    static long liveAtOpen = 0; // CF objects alive before the current unit was opened
+    if (!unit || ++inputsOnUnit > 1000) {
+        if (unit) {
+            unit.reset();
+            FUZZ_CHECK(PlatformStandIn::liveCFObjectCount() == liveAtOpen,
+                       "a closed unit leaves no CF object");
+        }
+        liveAtOpen = PlatformStandIn::liveCFObjectCount();
+        unit = std::make_unique<FuzzAudioUnit>();
+        inputsOnUnit = 0;
+    }
+    return *unit;
 }
 
 } // namespace fuzzing

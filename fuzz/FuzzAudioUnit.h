@@ -39,6 +39,11 @@ private:
     AudioUnit unit = nullptr;
 };
 
+// The unit the next input runs on. Loading adds a project program (and a refusal a log message), by
+// design, so a unit serves a bounded number of inputs (libFuzzer's per-input leak check is off for the
+// targets that use it; leaks still show at exit); closing it must leave no CF object behind.
+FuzzAudioUnit& unitForNextInput();
+
 // A CF string of UTF-8 bytes; bytes that are not UTF-8 are taken as UTF-16 units instead, so the string
 // always exists (then without a direct UTF-8 pointer, as strings from other sources may be).
 CFStringRef createFuzzString(std::string_view bytes);

@@ -10,13 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 namespace {
-
-std::unique_ptr<fuzzing::FuzzAudioUnit> unit;
-int inputsOnUnit = 0;
-long liveAtOpen = 0; // CF objects alive before the current unit was opened
 
 void setNumber(CFMutableDictionaryRef dictionary, const char* name, SInt32 value) {
     CFStringRef key = CFStringCreateWithCString(kCFAllocatorDefault, name, kCFStringEncodingUTF8);
@@ -43,19 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (fuzzing::fuzzHome().empty()) LLVMFuzzerInitialize(nullptr, nullptr);
-    // Loading adds a project program (and a refusal a log message), by design, so a unit is shared by a
-    // bounded number of inputs (libFuzzer's per-input leak check is off for this target; leaks still
-    // show at exit). Closing a unit must leave no CF object behind.
-    if (!unit || ++inputsOnUnit > 1000) {
-        if (unit) {
-            unit.reset();
-            FUZZ_CHECK(PlatformStandIn::liveCFObjectCount() == liveAtOpen,
-                       "a closed unit leaves no CF object");
-        }
-        liveAtOpen = PlatformStandIn::liveCFObjectCount();
-        unit = std::make_unique<fuzzing::FuzzAudioUnit>();
-        inputsOnUnit = 0;
-    }
+    fuzzing::FuzzAudioUnit& unit = fuzzing::unitForNextInput();
     const long liveBefore = PlatformStandIn::liveCFObjectCount();
     CFMutableDictionaryRef classInfo = CFDictionaryCreateMutable(
         kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
@@ -68,10 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The data lives in a CF object of exactly its size, so any read past it is caught.
     setValue(classInfo, "vstdata", CFDataCreate(kCFAllocatorDefault, data, static_cast<CFIndex>(size)));
 
-    const OSStatus status = unit->setClassInfo(classInfo);
+    const OSStatus status = unit.setClassInfo(classInfo);
     CFRelease(classInfo);
     FUZZ_CHECK(status == noErr || status == kAudioUnitErr_InvalidPropertyValue, "a documented status");
-    unit->checkValues();
+    unit.checkValues();
     FUZZ_CHECK(PlatformStandIn::liveCFObjectCount() == liveBefore, "no CF object is leaked or over-released");
     return 0;
 }
