@@ -2,6 +2,7 @@
 
 #include "FuzzCheck.h"
 #include "Platform.h"
+#include "UserFolders.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,16 +39,7 @@ void setUpFuzzEnvironment(bool factoryContent) {
     FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr, "cannot create a temporary home");
     home = pattern;
     std::atexit(removeHome);
-    const std::pair<const char*, const char*> variables[] = {{"HOME", ""},
-                                                             {"XDG_DATA_HOME", ".local/share"},
-                                                             {"XDG_CONFIG_HOME", ".config"},
-                                                             {"XDG_CACHE_HOME", ".cache"},
-                                                             {"XDG_STATE_HOME", ".local/state"}};
-    for (const auto& [name, relative] : variables) {
-        const std::filesystem::path folder = std::filesystem::path(home) / relative;
-        std::filesystem::create_directories(folder);
-        setenv(name, folder.c_str(), 1);
-    }
+    testsupport::pointUserFoldersInto(home);
     if (factoryContent) {
         Platform::setResourceDirectory(CALVANE_FUZZ_RESOURCES_DIR);
     } else {

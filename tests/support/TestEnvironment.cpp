@@ -1,5 +1,7 @@
 #include "TestEnvironment.h"
 
+#include "UserFolders.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <stdexcept>
@@ -11,22 +13,15 @@ std::filesystem::path home;
 std::atomic<int> folderCounter{0};
 } // namespace
 
-const std::filesystem::path& temporaryHome() { return home; }
+const std::filesystem::path& temporaryHome() {
+    return home;
+}
 
 void setUpTemporaryHome() {
     std::string pattern = (std::filesystem::temp_directory_path() / "calvane-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary home");
     home = pattern;
-    const std::pair<const char*, const char*> variables[] = {{"HOME", ""},
-                                                             {"XDG_DATA_HOME", ".local/share"},
-                                                             {"XDG_CONFIG_HOME", ".config"},
-                                                             {"XDG_CACHE_HOME", ".cache"},
-                                                             {"XDG_STATE_HOME", ".local/state"}};
-    for (const auto& [name, relative] : variables) {
-        const std::filesystem::path folder = home / relative;
-        std::filesystem::create_directories(folder);
-        setenv(name, folder.c_str(), 1);
-    }
+    pointUserFoldersInto(home);
 }
 
 void removeTemporaryHome() {
