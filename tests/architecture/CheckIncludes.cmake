@@ -52,8 +52,11 @@ while(index LESS count)
             string(APPEND failures "  ${label}: does not compile:\n${output}\n")
         endif()
     elseif(expected STREQUAL "forbidden")
-        # Only "not found" counts: a header that is found but fails for another reason is still reachable.
-        string(REGEX MATCH "${header}[^\n]*(No such file or directory|file not found)" notFound "${output}")
+        # Only the probe's own include not being found counts (g++ and clang spell it differently): a header
+        # that is found but fails for another reason, such as one of its own includes, is still reachable.
+        string(REPLACE "." "\\." pattern "${header}")
+        string(REGEX MATCH "${probeName}\\.cpp:1:[0-9]+: fatal error: ('${pattern}' file not found|${pattern}: No such file or directory)"
+               notFound "${output}")
         if(NOT result EQUAL 0 AND notFound)
             message(STATUS "ok       ${label} (not found)")
         elseif(result EQUAL 0)
