@@ -27,6 +27,8 @@ public:
     PreferencesRegistry& getPreferences() { return preferences; }
     AppearanceController& getAppearanceController() { return appearanceController; }
     Modulations& getModulations() { return modulations; }
+    // The editor's meters read the instance's metering record.
+    MeteringData& getMeteringData() { return meteringData; }
 
 private:
     // Construction order is destruction order reversed: keep it as listed.

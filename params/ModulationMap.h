@@ -20,7 +20,9 @@ public:
         selectedTargetId = allowedTargets[position].get().getId();
     }
 
-    const std::string& getTargetName(std::size_t position) const { return allowedTargets[position].get().getName(); }
+    const std::string& getTargetName(std::size_t position) const {
+        return allowedTargets[position].get().getName();
+    }
     std::size_t getAllowedTargetCount() const { return allowedTargets.size(); }
     std::size_t getSourceId() const { return sourceId; }
     std::size_t getSelectedPosition() const { return selectedPosition; }

@@ -12,7 +12,8 @@ const ModulationDefinition& Modulations::defineTarget(std::size_t id, const char
 }
 
 void Modulations::createMatrix() {
-    for (std::size_t s = 0; s < sources.size(); ++s) matrix.emplace_back(targets.size(), 1.0f);
+    for (std::size_t s = 0; s < sources.size(); ++s)
+        matrix.emplace_back(targets.size(), 1.0f);
 }
 
 void Modulations::addTargetForSource(std::size_t sourceIndex, std::size_t targetIndex) {
@@ -24,7 +25,8 @@ Modulations::getTargetNamesForSource(std::size_t sourceIndex) const {
     const ModulationMap& map = maps[sourceIndex];
     std::vector<std::reference_wrapper<const std::string>> names;
     names.reserve(map.getAllowedTargetCount());
-    for (std::size_t p = 0; p < map.getAllowedTargetCount(); ++p) names.push_back(std::cref(map.getTargetName(p)));
+    for (std::size_t p = 0; p < map.getAllowedTargetCount(); ++p)
+        names.push_back(std::cref(map.getTargetName(p)));
     return names;
 }
 

@@ -30,14 +30,17 @@ public:
     std::size_t getTargetCount() const { return targets.size(); }
 
     void addTargetForSource(std::size_t sourceIndex, std::size_t targetIndex);
-    std::vector<std::reference_wrapper<const std::string>> getTargetNamesForSource(std::size_t sourceIndex) const;
+    std::vector<std::reference_wrapper<const std::string>>
+    getTargetNamesForSource(std::size_t sourceIndex) const;
 
     void selectExclusiveTargetForSource(std::size_t sourceIndex, std::size_t position);
     std::size_t getExclusiveTargetForSource(std::size_t sourceIndex) const;
 
     // The selected target's id is the column, so target ids must equal their definition indexes.
     void inputFromSource(std::size_t sourceIndex, float value);
-    float outputForTarget(std::size_t sourceIndex, std::size_t column) const { return matrix[sourceIndex][column]; }
+    float outputForTarget(std::size_t sourceIndex, std::size_t column) const {
+        return matrix[sourceIndex][column];
+    }
 
     std::size_t getMatrixRowCount() const { return matrix.size(); }
 

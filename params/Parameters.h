@@ -27,7 +27,9 @@ public:
     const std::string& getLabel(std::size_t index) const { return get(index).getLabel(); }
     bool hasLabel(std::size_t index) const { return get(index).hasLabel(); }
     bool labelIsDynamic(std::size_t index) const { return get(index).labelIsDynamic(); }
-    float getNormalisedDefaultValue(std::size_t index) const { return get(index).getNormalisedDefaultValue(); }
+    float getNormalisedDefaultValue(std::size_t index) const {
+        return get(index).getNormalisedDefaultValue();
+    }
     float getNaturalDefaultValue(std::size_t index) const { return get(index).getNaturalDefaultValue(); }
     float getNaturalMinimumValue(std::size_t index) const { return get(index).getNaturalMinimumValue(); }
     float getNaturalMaximumValue(std::size_t index) const { return get(index).getNaturalMaximumValue(); }

@@ -11,7 +11,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "${1:-build}" = test ]; then
-    packages+=(clang libclang-rt-14-dev llvm xvfb x11-utils xauth fonts-dejavu-core lilv-utils liblilv-dev sordi valgrind python3)
+    packages+=(clang clang-format libclang-rt-14-dev llvm xvfb x11-utils xauth fonts-dejavu-core lilv-utils liblilv-dev sordi valgrind python3)
 fi
 
 missing=()

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, three ways; installs missing Debian packages first.
+# Checks the formatting, then builds everything and runs every test, three ways; installs missing Debian
+# packages first. Every build treats compiler warnings as errors.
+#   0.                  every C/C++ file is as clang-format (the root .clang-format) would write it.
 #   1. build/           Release: the whole suite.
 #   2. build-sanitize/  AddressSanitizer + UndefinedBehaviorSanitizer (g++): the whole suite again; the
 #                       content render check runs its quick form; real-host and valgrind runs skip.
@@ -15,14 +17,18 @@ fuzzSeconds=${CALVANE_FUZZ_SECONDS:-20}
 started=$SECONDS
 step() { printf '\n==== %s  (%d s so far)\n' "$*" $((SECONDS - started)); }
 
+step "Formatting"
+git ls-files -z '*.cpp' '*.h' '*.c' '*.hpp' | xargs -0 clang-format --dry-run --Werror
+
 step "Release build and tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCALVANE_BUILD_TESTS=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCALVANE_BUILD_TESTS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 # -O1 keeps the reports exact and the build quick; -g1 gives reports their file and line.
 checkingFlags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
-               -DCALVANE_SANITIZE=address,undefined -DCALVANE_BUILD_BENCH=OFF -DCALVANE_BUILD_TESTS=ON)
+               -DCALVANE_SANITIZE=address,undefined -DCALVANE_BUILD_BENCH=OFF -DCALVANE_BUILD_TESTS=ON
+               -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 cmake -S . -B build-sanitize "${checkingFlags[@]}"

@@ -16,10 +16,11 @@
 // Event → response (value v in minimum..maximum, n its normalised value; "changed" = only when different):
 //   left press, Ctrl held or double click  → begin, v = default, redraw, end (no drag follows)
 //   left press, free-click mode            → begin, v = value under the pointer (handle centred on it),
-//   redraw left press, relative-touch mode        → begin (the value follows later moves, no jump) left
-//   press, touch mode                 → as relative touch on the handle, nothing elsewhere other button
-//   presses                   → nothing move while pressed                     → v follows the pointer's
-//   distance from the press: travel ↔ full
+//                                            redraw
+//   left press, relative-touch mode        → begin (the value follows later moves, no jump)
+//   left press, touch mode                 → as relative touch on the handle, nothing elsewhere
+//   other button presses                   → nothing
+//   move while pressed                     → v follows the pointer's distance from the press: travel ↔ full
 //                                            range; with Shift the distance counts 1 / zoomFactor; a change
 //                                            of Shift re-anchors, so the value never jumps; changed + redraw
 //   release after a press                  → redraw, end

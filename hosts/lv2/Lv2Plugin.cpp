@@ -50,8 +50,7 @@ Lv2Plugin* Lv2Plugin::create(double sampleRate, const char* bundlePath, const LV
 }
 
 Lv2Plugin::Lv2Plugin(PluginFactory& factory, const LV2_URID_Map& map, double sampleRate)
-    : factory(&factory), core(factory.getPluginInstance()), engine(&factory.getDspEngine()),
-      sampleRate(sampleRate) {
+    : core(factory.getPluginInstance()), engine(&factory.getDspEngine()), sampleRate(sampleRate) {
     auto urid = [&map](const char* uri) { return map.map(map.handle, uri); };
     uris.atomBlank = urid(LV2_ATOM__Blank);
     uris.atomObject = urid(LV2_ATOM__Object);

@@ -75,7 +75,6 @@ private:
     Lv2Transport::Position readPosition(const void* object) const;
     double numberOf(const void* atom) const;
 
-    PluginFactory* factory;
     PluginCore* core;
     DspEngine* engine;
     Uris uris;

@@ -13,11 +13,13 @@ TEST(Modulations, MatrixHasARowPerSourceAndAColumnPerTarget) {
     Modulations registry;
     registry.defineSource(0, "env");
     registry.defineSource(1, "lfo");
-    for (std::size_t t = 0; t < 3; ++t) registry.defineTarget(t, "t");
+    for (std::size_t t = 0; t < 3; ++t)
+        registry.defineTarget(t, "t");
     registry.createMatrix();
     ASSERT_EQ(registry.getMatrixRowCount(), 2u);
     for (std::size_t s = 0; s < 2; ++s)
-        for (std::size_t t = 0; t < 3; ++t) EXPECT_FLOAT_EQ(registry.outputForTarget(s, t), 1.0f);
+        for (std::size_t t = 0; t < 3; ++t)
+            EXPECT_FLOAT_EQ(registry.outputForTarget(s, t), 1.0f);
     registry.createMatrix(); // appends further rows
     EXPECT_EQ(registry.getMatrixRowCount(), 4u);
 }
@@ -26,7 +28,8 @@ TEST(Modulations, SelectedTargetIdIsTheColumnWritten) {
     Modulations registry;
     registry.defineSource(0, "lfo");
     const char* names[] = {"t0", "t1", "t2", "t3", "cutoff", "t5", "t6", "pitch"};
-    for (std::size_t t = 0; t < 8; ++t) registry.defineTarget(t, names[t]);
+    for (std::size_t t = 0; t < 8; ++t)
+        registry.defineTarget(t, names[t]);
     registry.createMatrix();
     registry.addTargetForSource(0, 4);
     registry.addTargetForSource(0, 7);

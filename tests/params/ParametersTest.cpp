@@ -1,5 +1,5 @@
-#include "ParameterIdMap.h"
 #include "Parameters.h"
+#include "ParameterIdMap.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@ namespace {
 TEST(Parameters, IndexFollowsDefinitionOrderAndDefinitionsStayPut) {
     Parameters set;
     ParameterDefinition& first = set.define(0, "input", 0.786f, false);
-    for (std::size_t i = 1; i < 100; ++i) set.define(i, "p", 0.0f, false);
+    for (std::size_t i = 1; i < 100; ++i)
+        set.define(i, "p", 0.0f, false);
     // A reference handed out by define survives later growth of the set.
     first.setFullName("input gain");
     EXPECT_EQ(set.getCount(), 100u);
@@ -27,7 +28,9 @@ struct LabelCase {
     const char* storedLabel;
 };
 
-std::ostream& operator<<(std::ostream& out, const LabelCase& c) { return out << c.what; }
+std::ostream& operator<<(std::ostream& out, const LabelCase& c) {
+    return out << c.what;
+}
 
 class ParameterLabels : public testing::TestWithParam<LabelCase> {};
 

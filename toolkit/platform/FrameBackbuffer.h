@@ -1,8 +1,8 @@
 #pragma once
 
-#include "../CBitmap.h"
-#include "../CRect.h"
-#include "../SharedPointer.h"
+#include "CBitmap.h"
+#include "CRect.h"
+#include "SharedPointer.h"
 
 #include <vector>
 

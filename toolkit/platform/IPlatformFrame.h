@@ -1,9 +1,9 @@
 #pragma once
 
-#include "../CButtonState.h"
-#include "../CPoint.h"
-#include "../CRect.h"
-#include "../ToolkitTypes.h"
+#include "CButtonState.h"
+#include "CPoint.h"
+#include "CRect.h"
+#include "ToolkitTypes.h"
 
 namespace Toolkit {
 

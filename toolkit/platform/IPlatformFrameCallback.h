@@ -1,10 +1,10 @@
 #pragma once
 
-#include "../CButtonState.h"
-#include "../CKeyCode.h"
-#include "../CPoint.h"
-#include "../CRect.h"
-#include "../ToolkitTypes.h"
+#include "CButtonState.h"
+#include "CKeyCode.h"
+#include "CPoint.h"
+#include "CRect.h"
+#include "ToolkitTypes.h"
 
 class CDrawContext;
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "../CColor.h"
-#include "../CFontDesc.h"
-#include "../CLineStyle.h"
-#include "../CPoint.h"
-#include "../CRect.h"
+#include "CColor.h"
+#include "CFontDesc.h"
+#include "CLineStyle.h"
+#include "CPoint.h"
+#include "CRect.h"
 
 #include <cstdint>
 #include <memory>

@@ -26,7 +26,9 @@ public:
     virtual bool onKeyDown(VstInt32 /*character*/, VstInt32 /*virtualKey*/, VstInt32 /*modifiers*/) {
         return false;
     }
-    virtual bool onKeyUp(VstInt32 /*character*/, VstInt32 /*virtualKey*/, VstInt32 /*modifiers*/) { return false; }
+    virtual bool onKeyUp(VstInt32 /*character*/, VstInt32 /*virtualKey*/, VstInt32 /*modifiers*/) {
+        return false;
+    }
     virtual bool setKnobMode(VstInt32 /*mode*/) { return false; }
 
     AudioEffect* getEffect() const { return effect; }

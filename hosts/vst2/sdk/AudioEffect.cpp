@@ -24,7 +24,8 @@ VstIntPtr dispatchEffectClass(AEffect* effect, VstInt32 opcode, VstInt32 index, 
 void silence(AEffect* effect, float** outputs, VstInt32 sampleFrames) {
     if (outputs == nullptr || sampleFrames <= 0) return;
     for (VstInt32 c = 0; c < effect->numOutputs; ++c)
-        if (outputs[c] != nullptr) std::memset(outputs[c], 0, sizeof(float) * static_cast<size_t>(sampleFrames));
+        if (outputs[c] != nullptr)
+            std::memset(outputs[c], 0, sizeof(float) * static_cast<size_t>(sampleFrames));
 }
 
 void processReplacingClass(AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames) {
@@ -94,7 +95,9 @@ AudioEffect::AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, 
 }
 
 // The editor belongs to the subclass that made it; the base only keeps the pointer for dispatching.
-AudioEffect::~AudioEffect() { cEffect.object = nullptr; }
+AudioEffect::~AudioEffect() {
+    cEffect.object = nullptr;
+}
 
 AudioEffect* AudioEffect::fromEffect(AEffect* effect) {
     if (effect == nullptr || effect->magic != kEffectMagic) return nullptr;
@@ -191,8 +194,14 @@ VstIntPtr AudioEffect::callHost(VstInt32 opcode, VstInt32 index, VstIntPtr value
     return audioMaster(&cEffect, opcode, index, value, ptr, opt);
 }
 
-VstInt32 AudioEffect::getMasterVersion() { return static_cast<VstInt32>(callHost(audioMasterVersion)); }
+VstInt32 AudioEffect::getMasterVersion() {
+    return static_cast<VstInt32>(callHost(audioMasterVersion));
+}
 
-VstInt32 AudioEffect::getCurrentUniqueId() { return static_cast<VstInt32>(callHost(audioMasterCurrentId)); }
+VstInt32 AudioEffect::getCurrentUniqueId() {
+    return static_cast<VstInt32>(callHost(audioMasterCurrentId));
+}
 
-void AudioEffect::masterIdle() { callHost(audioMasterIdle); }
+void AudioEffect::masterIdle() {
+    callHost(audioMasterIdle);
+}

@@ -30,7 +30,8 @@ public:
 
     // [audio-thread]
     virtual void processReplacing(float** /*inputs*/, float** /*outputs*/, VstInt32 /*sampleFrames*/) {}
-    virtual void processDoubleReplacing(double** /*inputs*/, double** /*outputs*/, VstInt32 /*sampleFrames*/) {}
+    virtual void processDoubleReplacing(double** /*inputs*/, double** /*outputs*/,
+                                        VstInt32 /*sampleFrames*/) {}
 
     // [any-thread] as the host chooses.
     virtual void setParameter(VstInt32 /*index*/, float /*value*/) {}

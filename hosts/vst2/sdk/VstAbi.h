@@ -231,8 +231,8 @@ struct VstEvents {
 // Entry i of a host's list. The array really has numEvents entries, more than the declared two, so it is
 // reached through a plain pointer rather than the declared array.
 inline VstEvent* vstEventAt(const VstEvents* list, VstInt32 i) {
-    VstEvent* const* entries = reinterpret_cast<VstEvent* const*>(reinterpret_cast<const char*>(list) +
-                                                                  offsetof(VstEvents, events));
+    VstEvent* const* entries =
+        reinterpret_cast<VstEvent* const*>(reinterpret_cast<const char*>(list) + offsetof(VstEvents, events));
     return entries[i];
 }
 

@@ -4,7 +4,7 @@
 
 #include "Lv2TestHost.h"
 
-#include "../plugin/EchoProbe.h"
+#include "EchoProbe.h"
 
 #include <gtest/gtest.h>
 

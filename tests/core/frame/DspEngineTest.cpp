@@ -33,11 +33,13 @@ public:
     void getParameterDisplay(int, char* text, unsigned long) override { text[0] = 0; }
     void DoProcess(float**, float**, int frames) override {
         ++blocks;
-        for (currentSample = 0; currentSample < frames; ++currentSample) EventsTick(currentSample);
+        for (currentSample = 0; currentSample < frames; ++currentSample)
+            EventsTick(currentSample);
     }
     void onStartRenderingNextBlock() override { ++newLists; }
     void EventsTickSynth(char status, char data1, char) override {
-        seen.push_back({currentSample, static_cast<unsigned char>(status), static_cast<unsigned char>(data1)});
+        seen.push_back(
+            {currentSample, static_cast<unsigned char>(status), static_cast<unsigned char>(data1)});
     }
     void setNote(int, int, bool) override {}
     float DmVal(long) override { return 0.0f; }
@@ -93,7 +95,9 @@ struct DispatchCase {
     std::vector<Dispatched> expected;
 };
 
-std::ostream& operator<<(std::ostream& out, const DispatchCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const DispatchCase& c) {
+    return out << c.name;
+}
 
 class EventDispatch : public testing::TestWithParam<DispatchCase> {};
 
@@ -136,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                      64,
                      false,
                      {{2, 0x90, 60}, {4, 0x80, 60}}},
-        DispatchCase{"NullEntryIsSkipped", {{kNullEvent, 1, 0, 0}, {MIDI, 1, 0xC1, 7}}, 8, true, {{1, 0xC1, 7}}},
+        DispatchCase{
+            "NullEntryIsSkipped", {{kNullEvent, 1, 0, 0}, {MIDI, 1, 0xC1, 7}}, 8, true, {{1, 0xC1, 7}}},
         DispatchCase{"FutureEventWaitsThenIsDroppedAfterTimedBlock",
                      {{MIDI, 1, 0xC0, 1}, {MIDI, 64, 0xC0, 2}},
                      64,

@@ -14,7 +14,9 @@ namespace {
 
 std::vector<std::string> calls;
 
-std::string str(const char* text) { return text != nullptr ? text : "(null)"; }
+std::string str(const char* text) {
+    return text != nullptr ? text : "(null)";
+}
 
 class StubEditor : public AEffEditor {
 public:
@@ -59,7 +61,8 @@ public:
     }
     void processReplacing(float** in, float** out, VstInt32 frames) override {
         calls.push_back("processReplacing " + std::to_string(frames));
-        for (VstInt32 i = 0; i < frames; ++i) out[0][i] = in[0][i] * 2.0f;
+        for (VstInt32 i = 0; i < frames; ++i)
+            out[0][i] = in[0][i] * 2.0f;
     }
     VstInt32 processEvents(VstEvents* events) override {
         calls.push_back("processEvents " + std::to_string(events != nullptr ? events->numEvents : -1));
@@ -95,7 +98,8 @@ public:
         return 5;
     }
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override {
-        calls.push_back("setChunk " + std::string(static_cast<char*>(data), byteSize) + (isPreset ? " preset" : " bank"));
+        calls.push_back("setChunk " + std::string(static_cast<char*>(data), byteSize) +
+                        (isPreset ? " preset" : " bank"));
         return 1;
     }
     bool getEffectName(char* name) override {
@@ -146,7 +150,8 @@ std::vector<HostCall> hostCalls;
 VstTimeInfo hostTime{};
 
 VstIntPtr recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
-    hostCalls.push_back({opcode, index, value, opt, opcode == audioMasterCanDo ? str(static_cast<char*>(ptr)) : ""});
+    hostCalls.push_back(
+        {opcode, index, value, opt, opcode == audioMasterCanDo ? str(static_cast<char*>(ptr)) : ""});
     switch (opcode) {
     case audioMasterVersion:
         return 2400;
@@ -227,7 +232,9 @@ struct OpcodeCase {
     std::vector<std::string> calls;
 };
 
-std::ostream& operator<<(std::ostream& out, const OpcodeCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const OpcodeCase& c) {
+    return out << c.name;
+}
 
 class VstSdkOpcodes : public VstSdk, public testing::WithParamInterface<OpcodeCase> {};
 
@@ -242,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OpcodeCase{"open", effOpen, 0, 0, 0.0f, 0, {"open"}},
                     OpcodeCase{"resume", effMainsChanged, 0, 1, 0.0f, 0, {"resume"}},
                     OpcodeCase{"suspend", effMainsChanged, 0, 0, 0.0f, 0, {"suspend"}},
-                    OpcodeCase{"sampleRate", effSetSampleRate, 0, 0, 48000.0f, 0, {"setSampleRate 48000.000000"}},
+                    OpcodeCase{
+                        "sampleRate", effSetSampleRate, 0, 0, 48000.0f, 0, {"setSampleRate 48000.000000"}},
                     OpcodeCase{"blockSize", effSetBlockSize, 0, 256, 0.0f, 0, {"setBlockSize 256"}},
                     OpcodeCase{"setProgram", effSetProgram, 0, 0, 0.0f, 0, {"setProgram 0"}},
                     OpcodeCase{"setProgramBeyondCount", effSetProgram, 0, 7, 0.0f, 0, {}},
@@ -291,10 +299,10 @@ TEST_F(VstSdk, ParameterIndexOutsideTheSetIsHarmless) {
 }
 
 TEST_F(VstSdk, NullPointersNeverReachTheEffect) {
-    for (VstInt32 opcode : {effGetParamName, effGetParamLabel, effGetParamDisplay, effGetProgramName,
-                            effSetProgramName, effGetChunk, effSetChunk, effGetProgramNameIndexed,
-                            effGetEffectName, effGetVendorString, effGetProductString, effCanDo,
-                            effGetOutputProperties, effGetInputProperties, effString2Parameter})
+    for (VstInt32 opcode :
+         {effGetParamName, effGetParamLabel, effGetParamDisplay, effGetProgramName, effSetProgramName,
+          effGetChunk, effSetChunk, effGetProgramNameIndexed, effGetEffectName, effGetVendorString,
+          effGetProductString, effCanDo, effGetOutputProperties, effGetInputProperties, effString2Parameter})
         EXPECT_EQ(dispatch(opcode, 0, 4, nullptr), 0) << opcode;
     EXPECT_TRUE(calls.empty());
 }
@@ -306,8 +314,8 @@ TEST_F(VstSdk, ProgramNameAndCanDoCarryTheirText) {
     EXPECT_EQ(dispatch(effCanDo, 0, 0, query), 1);
     char other[] = "sendVstMidiEvent";
     EXPECT_EQ(dispatch(effCanDo, 0, 0, other), -1);
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{"setProgramName New name", "canDo receiveVstEvents", "canDo sendVstMidiEvent"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"setProgramName New name", "canDo receiveVstEvents",
+                                               "canDo sendVstMidiEvent"}));
 }
 
 TEST_F(VstSdk, ChunksPassDataSizeAndKind) {

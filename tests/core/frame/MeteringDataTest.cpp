@@ -13,7 +13,8 @@ TEST(MeteringData, PublishesTheFirstWindowOnThe1025thUpdate) {
     EXPECT_FALSE(meter.pollLevels(left, right));
     EXPECT_EQ(left, -1.0f); // untouched when nothing is delivered
 
-    for (int i = 0; i < 1024; ++i) meter.update(i == 100 ? 0.75f : 0.1f, i == 1023 ? 0.5f : 0.2f);
+    for (int i = 0; i < 1024; ++i)
+        meter.update(i == 100 ? 0.75f : 0.1f, i == 1023 ? 0.5f : 0.2f);
     EXPECT_FALSE(meter.pollLevels(left, right));
     meter.update(9.0f, 9.0f); // publishes; its own levels are not used
     ASSERT_TRUE(meter.pollLevels(left, right));
@@ -26,11 +27,14 @@ TEST(MeteringData, PausesWhileAPairWaitsAndStartsAfreshAfterThePoll) {
     MeteringData meter;
     float left = 0.0f;
     float right = 0.0f;
-    for (int i = 0; i < 1025; ++i) meter.update(0.3f, 0.3f);
-    for (int i = 0; i < 5000; ++i) meter.update(0.9f, 0.9f); // nobody polls: ignored
+    for (int i = 0; i < 1025; ++i)
+        meter.update(0.3f, 0.3f);
+    for (int i = 0; i < 5000; ++i)
+        meter.update(0.9f, 0.9f); // nobody polls: ignored
     ASSERT_TRUE(meter.pollLevels(left, right));
     EXPECT_FLOAT_EQ(left, 0.3f);
-    for (int i = 0; i < 1025; ++i) meter.update(0.05f, 0.06f);
+    for (int i = 0; i < 1025; ++i)
+        meter.update(0.05f, 0.06f);
     ASSERT_TRUE(meter.pollLevels(left, right));
     EXPECT_FLOAT_EQ(left, 0.05f);
     EXPECT_FLOAT_EQ(right, 0.06f);
@@ -38,7 +42,8 @@ TEST(MeteringData, PausesWhileAPairWaitsAndStartsAfreshAfterThePoll) {
 
 TEST(MeteringData, NegativeLevelsPublishZero) {
     MeteringData meter;
-    for (int i = 0; i < 1025; ++i) meter.update(-0.5f, -2.0f);
+    for (int i = 0; i < 1025; ++i)
+        meter.update(-0.5f, -2.0f);
     float left = 1.0f;
     float right = 1.0f;
     ASSERT_TRUE(meter.pollLevels(left, right));
@@ -48,7 +53,8 @@ TEST(MeteringData, NegativeLevelsPublishZero) {
 
 TEST(MeteringData, ClearZeroesAWaitingPair) {
     MeteringData meter;
-    for (int i = 0; i < 1025; ++i) meter.update(0.8f, 0.8f);
+    for (int i = 0; i < 1025; ++i)
+        meter.update(0.8f, 0.8f);
     meter.clear();
     float left = 1.0f;
     float right = 1.0f;
@@ -63,7 +69,8 @@ TEST(MeteringData, HandOverBetweenThreadsDeliversWholePairs) {
     std::atomic<bool> done{false};
     std::thread writer([&] {
         for (int block = 1; block <= 400; ++block)
-            for (int i = 0; i < 1025; ++i) meter.update(float(block), float(block) * 2.0f);
+            for (int i = 0; i < 1025; ++i)
+                meter.update(float(block), float(block) * 2.0f);
         done = true;
     });
     int delivered = 0;
