@@ -16,7 +16,8 @@ started=$SECONDS
 step() { printf '\n==== %s  (%d s so far)\n' "$*" $((SECONDS - started)); }
 
 step "Release build and tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCALVANE_BUILD_TESTS=ON
+# Both named: scripts/main.sh builds into the same folder with them off.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCALVANE_BUILD_TESTS=ON -DCALVANE_BUILD_BENCH=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
