@@ -34,10 +34,13 @@ void onStopSignal(int signalNumber) {
         stopRequest(signalNumber);
         return;
     }
-    removeTemporary();
-    writeText("\n");
-    writeText(program);
-    writeText(": stopped at once; nothing was written\n");
+    // Without a file under way (a listing into a closed pipe, say) there is nothing to report.
+    if (haveTemporary != 0) {
+        removeTemporary();
+        writeText("\n");
+        writeText(program);
+        writeText(": stopped at once; nothing was written\n");
+    }
     _exit(128 + signalNumber);
 }
 
