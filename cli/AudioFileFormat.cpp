@@ -56,6 +56,18 @@ const char* AudioFileFormat::containerName(Container container) {
     return "";
 }
 
+const char* AudioFileFormat::extensionOf(Container container) {
+    switch (container) {
+    case Container::wav:
+        return "wav";
+    case Container::flac:
+        return "flac";
+    case Container::aiff:
+        return "aiff";
+    }
+    return "";
+}
+
 const char* AudioFileFormat::encodingName(Encoding encoding) {
     switch (encoding) {
     case Encoding::pcm16:

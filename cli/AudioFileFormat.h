@@ -23,6 +23,8 @@ public:
     // "pcm16", "pcm24", "pcm32", "float".
     static std::optional<Encoding> encodingFromName(std::string_view name);
     static const char* containerName(Container container);
+    // "wav", "flac", "aiff": the word --format takes.
+    static const char* extensionOf(Container container);
     static const char* encodingName(Encoding encoding);
 
     // FLAC holds 16- and 24-bit integers only; WAV and AIFF hold every encoding.

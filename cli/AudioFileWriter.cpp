@@ -1,5 +1,7 @@
 #include "AudioFileWriter.h"
 
+#include "StopSignals.h"
+
 #include <sndfile.h>
 
 #include <cerrno>
@@ -111,7 +113,13 @@ bool AudioFileWriter::open(const std::string& path, const AudioFileFormat& forma
     hiddenName += target.filename().string();
     hiddenName += ".calvane-XXXXXX";
     std::string pattern = (folder / hiddenName).string();
-    const int descriptor = mkstemp(pattern.data());
+    int descriptor = -1;
+    {
+        // A signal that ends the program at once finds the file registered as soon as it exists.
+        const StopSignals::Hold hold;
+        descriptor = mkstemp(pattern.data());
+        if (descriptor >= 0) StopSignals::setTemporaryFile(pattern);
+    }
     if (descriptor < 0) {
         error = std::string("cannot create a file in ") + folder.string() + " (" + std::strerror(errno) + ")";
         return false;
@@ -164,10 +172,14 @@ bool AudioFileWriter::commit(std::string& error) {
         discard();
         return false;
     }
-    if (std::rename(temporary.c_str(), destination.c_str()) != 0) {
-        error = std::string("cannot rename the finished file (") + std::strerror(errno) + ")";
-        discard();
-        return false;
+    {
+        const StopSignals::Hold hold;
+        if (std::rename(temporary.c_str(), destination.c_str()) != 0) {
+            error = std::string("cannot rename the finished file (") + std::strerror(errno) + ")";
+            discard();
+            return false;
+        }
+        StopSignals::setTemporaryFile("");
     }
     temporary.clear();
     return true;
@@ -176,6 +188,8 @@ bool AudioFileWriter::commit(std::string& error) {
 void AudioFileWriter::discard() {
     handle.reset();
     if (!temporary.empty()) {
+        const StopSignals::Hold hold;
+        StopSignals::setTemporaryFile("");
         std::remove(temporary.c_str());
         temporary.clear();
     }

@@ -20,6 +20,7 @@ enum class Option {
     format,
     encoding,
     resources,
+    overwriteInput,
     noProgress,
     listPresets,
     listParameters,
@@ -44,6 +45,7 @@ constexpr OptionSpec kOptions[] = {
     {"--format", Option::format, true},
     {"--encoding", Option::encoding, true},
     {"--resources", Option::resources, true},
+    {"--overwrite-input", Option::overwriteInput, false},
     {"--no-progress", Option::noProgress, false},
     {"--list-presets", Option::listPresets, false},
     {"--list-params", Option::listParameters, false},
@@ -189,8 +191,13 @@ OptionParser::Result OptionParser::parse(const std::vector<std::string>& words) 
                                  RenderOptions::kMaximumTempoBpm, " bpm", options.tempoBpm);
             break;
         case Option::tail:
+            if (value == "auto") {
+                options.automaticTail = true;
+                break;
+            }
             problem = readNumber(name, value, 0.0, RenderOptions::kMaximumTailSeconds, " seconds",
                                  options.tailSeconds);
+            if (problem.empty()) options.automaticTail = false;
             break;
         case Option::preRoll:
             problem = readNumber(name, value, 0.0, RenderOptions::kMaximumPreRollSeconds, " seconds",
@@ -221,6 +228,9 @@ OptionParser::Result OptionParser::parse(const std::vector<std::string>& words) 
         case Option::resources:
             if (value.empty()) return failure("--resources needs a folder");
             options.resourceFolder = std::string(value);
+            break;
+        case Option::overwriteInput:
+            options.overwriteInput = true;
             break;
         case Option::noProgress:
             options.progress = false;
@@ -259,7 +269,14 @@ OptionParser::Result OptionParser::parse(const std::vector<std::string>& words) 
     options.inputPath = files[0];
     options.outputPath = files[1];
 
-    if (!container) container = AudioFileFormat::containerFromPath(options.outputPath);
+    const std::optional<AudioFileFormat::Container> named =
+        AudioFileFormat::containerFromPath(options.outputPath);
+    // A WAV file named out.flac would mislead every program that trusts the name.
+    if (container && named && *container != *named)
+        return failure("--format " + std::string(AudioFileFormat::extensionOf(*container)) +
+                       " contradicts the output name " + quoted(options.outputPath) + " (a " +
+                       AudioFileFormat::containerName(*named) + " name); drop --format or rename OUTPUT");
+    if (!container) container = named;
     if (!container)
         return failure("cannot tell the output format from " + quoted(options.outputPath) +
                        ": name it .wav, .flac, .aif or .aiff, or give --format");
@@ -288,10 +305,18 @@ Files
                         of the echo's inputs.
   OUTPUT                stereo, at the input's sample rate. It is written under
                         a temporary name in its own folder and renamed when
-                        complete: a failed or interrupted render leaves no file
-                        behind and never touches an existing OUTPUT.
+                        complete: a failed or interrupted render (Ctrl-C, a
+                        closed terminal, SIGQUIT, SIGPIPE, SIGTERM) leaves no
+                        file behind and never touches an existing OUTPUT.
+                        OUTPUT may not be INPUT itself (the same name, a
+                        symbolic link to it or a hard link of it) unless
+                        --overwrite-input is given.
   --format FORMAT       wav, flac or aiff (default: from OUTPUT's extension,
-                        .wav, .flac, .aif or .aiff).
+                        .wav, .flac, .aif or .aiff). Needed only for an OUTPUT
+                        without one of these extensions; with one, FORMAT
+                        must agree with it.
+  --overwrite-input     lets OUTPUT be INPUT itself: the input file is
+                        replaced by the result once the render is complete.
   --encoding ENCODING   pcm16, pcm24 (default), pcm32 or float. FLAC holds
                         pcm16 and pcm24 only. Integer encodings clip at full
                         scale (a warning tells how often); float keeps every
@@ -299,8 +324,10 @@ Files
 
 Sound
   --preset NAME         a factory or user preset by its full name,
-                        "Category: Name", as --list-presets prints it; the
-                        name alone serves when no other preset has it.
+                        "Category: Name", as --list-presets prints it, in any
+                        letter case (the « » around "User presets" may be
+                        left out); the name alone serves when no other preset
+                        has it. An unknown name gets a suggestion.
   --preset-file FILE    a preset .yaml file.
                         Without either, the program the plug-in starts with
                         (the first one --list-presets prints).
@@ -309,8 +336,13 @@ Sound
                         preset. Repeat it for more parameters.
   --tempo BPM           the host tempo, 1 to 999 (default 120). Every block
                         carries it, so synced echo times follow it.
-  --tail SECONDS        silence appended to the input so the echoes ring out,
-                        0 to 3600 (default 0: OUTPUT is as long as INPUT).
+  --tail SECONDS|auto   what follows the end of INPUT. auto (the default):
+                        silence runs through the echo until the output has
+                        stayed below -90 dBFS for longer than the longest echo
+                        time plus half a second, for at most 60 seconds (an
+                        echo still sounding then is cut, with a warning).
+                        SECONDS: exactly that much silence, 0 to 3600 (0:
+                        OUTPUT is as long as INPUT).
   --preroll SECONDS     silence run through the echo before INPUT and not
                         written, so that delay times and levels have settled
                         when INPUT starts; 0 to 60 (default 5). With 0 the
@@ -344,17 +376,21 @@ Presets
 
 Progress
   A progress bar appears on standard error when it is a terminal and the
-  render has been running for more than a second.
+  render has been running for more than a second. With the automatic tail
+  it counts up to the longest tail (60 seconds) and jumps to the end when
+  the echo has rung out sooner.
 
 Exit status
   0      the file was written (warnings may have been shown)
   1      nothing was written: a problem with a file, preset, parameter or the
          render
   2      nothing was done: the command line is wrong
-  128+N  stopped by signal N (130 for Ctrl-C); nothing was written
+  128+N  stopped by signal N (130 for Ctrl-C, 129 when the terminal closes);
+         nothing was written. The render stops at its next block; a second
+         signal stops it at once, again leaving no file behind.
 
 Examples
-  calvane-render --preset "Dub: Dub Delay" --tail 4 voice.wav voice-dub.wav
+  calvane-render --preset "dub: dub delay" voice.wav voice-dub.wav
   calvane-render --preset-file mine.yaml --set "feed 1=0.7" --tempo 96 \
                  in.flac out.flac
   calvane-render --preset "Basic Echoes: Quarter Note Echo" --set "dry=0" \

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-ProgressBar::ProgressBar(std::int64_t totalFrames) : totalFrames(std::max<std::int64_t>(totalFrames, 1)) {}
+ProgressBar::ProgressBar(std::int64_t totalFrames, bool totalIsUpperBound)
+    : totalFrames(std::max<std::int64_t>(totalFrames, 1)), totalIsUpperBound(totalIsUpperBound) {}
 
 std::string ProgressBar::update(std::int64_t doneFrames, double elapsedSeconds) {
     lastElapsedSeconds = elapsedSeconds;
@@ -39,7 +40,8 @@ std::string ProgressBar::draw(std::int64_t doneFrames, double elapsedSeconds) co
     text += figures;
     if (fraction > 0.0 && fraction < 1.0) {
         const double left = elapsedSeconds * (1.0 - fraction) / fraction;
-        std::snprintf(figures, sizeof figures, "  about %.0f s left", std::ceil(left));
+        std::snprintf(figures, sizeof figures,
+                      totalIsUpperBound ? "  up to %.0f s left" : "  about %.0f s left", std::ceil(left));
         text += figures;
     }
     // Every line has the same length, so a shorter one wipes what the longer one before it drew.

@@ -13,7 +13,8 @@ public:
     static constexpr double kRedrawSeconds = 0.1;
     static constexpr int kWidth = 40;
 
-    explicit ProgressBar(std::int64_t totalFrames);
+    // totalIsUpperBound: the work may end sooner; the time left then reads "up to N s left".
+    explicit ProgressBar(std::int64_t totalFrames, bool totalIsUpperBound = false);
 
     // What to write now (empty: nothing), given frames done and seconds since the render began.
     std::string update(std::int64_t doneFrames, double elapsedSeconds);
@@ -27,6 +28,7 @@ private:
     std::string draw(std::int64_t doneFrames, double elapsedSeconds) const;
 
     std::int64_t totalFrames;
+    bool totalIsUpperBound;
     bool visible = false;
     double lastDrawSeconds = 0.0;
     double lastElapsedSeconds = 0.0;

@@ -16,8 +16,10 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 #include <string_view>
+#include <sys/stat.h>
 
 // Index: stop requests · messages · resources and sound · listings · render
 
@@ -30,6 +32,28 @@ std::string quoted(const std::string& text) {
     result += text;
     result += '\'';
     return result;
+}
+
+// Why OUTPUT is the file INPUT is, or nothing when they are different files (or OUTPUT does not exist
+// yet): the same path, a symbolic link, or a hard link (same device and inode either way).
+std::optional<std::string> sameFileAs(const std::string& input, const std::string& output) {
+    struct stat in {};
+    struct stat out {};
+    if (stat(input.c_str(), &in) != 0 || stat(output.c_str(), &out) != 0) return std::nullopt;
+    if (in.st_dev != out.st_dev || in.st_ino != out.st_ino) return std::nullopt;
+    // The folders resolved, the names as written: "./a.wav" and "a.wav" are one path.
+    const auto place = [](const std::string& path) {
+        std::error_code ignored;
+        const std::filesystem::path written(path);
+        return std::filesystem::weakly_canonical(written.parent_path().empty() ? "." : written.parent_path(),
+                                                 ignored) /
+               written.filename();
+    };
+    if (place(input) == place(output)) return std::string("the same path");
+    struct stat link {};
+    const bool linked = (lstat(output.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) ||
+                        (lstat(input.c_str(), &link) == 0 && S_ISLNK(link.st_mode));
+    return std::string(linked ? "through a symbolic link" : "through a hard link");
 }
 
 // Six significant digits, as the preset documents write values.
@@ -209,6 +233,15 @@ int RenderCommand::render(const RenderOptions& options, RenderInstance& instance
         return kFailure;
     }
 
+    if (const std::optional<std::string> how = sameFileAs(options.inputPath, options.outputPath);
+        how && !options.overwriteInput) {
+        error("output " + quoted(options.outputPath) + " is the input file " + quoted(options.inputPath) +
+              " (" + *how +
+              "); nothing was written. Name another OUTPUT, or give --overwrite-input to "
+              "replace the input with the result");
+        return kFailure;
+    }
+
     instance.setSampleRate(rate);
     if (!applySound(options, instance)) return kFailure;
 
@@ -221,7 +254,13 @@ int RenderCommand::render(const RenderOptions& options, RenderInstance& instance
     instance.resume();
     const auto block = static_cast<std::size_t>(options.blockFrames);
     const auto preRollFrames = static_cast<std::int64_t>(std::llround(options.preRollSeconds * rate));
-    const auto tailFrames = static_cast<std::int64_t>(std::llround(options.tailSeconds * rate));
+    const bool automaticTail = options.automaticTail;
+    const auto tailFrames = static_cast<std::int64_t>(std::llround(
+        (automaticTail ? RenderOptions::kMaximumAutomaticTailSeconds : options.tailSeconds) * rate));
+    // The automatic tail ends once this many output frames in a row were quiet: no repeat can follow a
+    // gap longer than the longest echo time.
+    const auto quietFramesNeeded = static_cast<std::int64_t>(std::llround(
+        (instance.longestEchoSeconds(options.tempoBpm, rate) + RenderOptions::kQuietMarginSeconds) * rate));
     const std::int64_t inputFrames = std::max<std::int64_t>(reader.frames(), 0);
 
     std::vector<float> interleavedIn(block * static_cast<std::size_t>(channels));
@@ -230,13 +269,15 @@ int RenderCommand::render(const RenderOptions& options, RenderInstance& instance
     std::array<float*, 2> inputs{inLeft.data(), inRight.data()};
     std::array<float*, 2> outputs{outLeft.data(), outRight.data()};
 
-    ProgressBar progress(preRollFrames + inputFrames + tailFrames);
+    // With the automatic tail the bar counts to its longest length and jumps to the end when it is done.
+    ProgressBar progress(preRollFrames + inputFrames + tailFrames, automaticTail);
     const bool showProgress = options.progress && errorIsTerminal;
     const auto started = std::chrono::steady_clock::now();
     std::int64_t processed = 0;
     std::int64_t written = 0;
     std::int64_t clipped = 0;
     float peak = 0.0f;
+    std::int64_t quietRun = 0;
 
     // The transport starts at the first block (pre-roll included) and runs at exactly the given tempo.
     const auto processBlock = [&](int frames) {
@@ -250,8 +291,9 @@ int RenderCommand::render(const RenderOptions& options, RenderInstance& instance
         error(message);
         return kFailure;
     };
-    // Checks and writes the block just processed; false with the reason in problem.
-    const auto writeBlock = [&](int frames, std::string& problem) {
+    // Checks and writes the block just processed; false with the reason in problem. With untilQuiet the
+    // block ends early, right at the frame that completes the quiet stretch (frames says how many went).
+    const auto writeBlock = [&](int& frames, std::string& problem, bool untilQuiet = false) {
         for (int i = 0; i < frames; ++i) {
             const float left = outLeft[static_cast<std::size_t>(i)];
             const float right = outRight[static_cast<std::size_t>(i)];
@@ -262,6 +304,8 @@ int RenderCommand::render(const RenderOptions& options, RenderInstance& instance
             }
             const float level = std::max(std::fabs(left), std::fabs(right));
             peak = std::max(peak, level);
+            quietRun = level < RenderOptions::kQuietLevel ? quietRun + 1 : 0;
+            if (untilQuiet && quietRun >= quietFramesNeeded) frames = i + 1;
             clipped += (std::fabs(left) > 1.0f ? 1 : 0) + (std::fabs(right) > 1.0f ? 1 : 0);
             interleavedOut[2 * static_cast<std::size_t>(i)] = left;
             interleavedOut[2 * static_cast<std::size_t>(i) + 1] = right;
@@ -303,19 +347,23 @@ int RenderCommand::render(const RenderOptions& options, RenderInstance& instance
             inLeft[i] = interleavedIn[i * static_cast<std::size_t>(channels)];
             inRight[i] = channels == 2 ? interleavedIn[i * 2 + 1] : inLeft[i];
         }
-        processBlock(static_cast<int>(got));
-        if (!writeBlock(static_cast<int>(got), problem)) return failWith(problem);
+        int frames = static_cast<int>(got);
+        processBlock(frames);
+        if (!writeBlock(frames, problem)) return failWith(problem);
         showProgressNow();
     }
 
-    // The tail: silence so the echoes ring out.
+    // The tail: silence so the echoes ring out, for a fixed time or until the output has been quiet for
+    // longer than the longest echo time.
     std::fill(inLeft.begin(), inLeft.end(), 0.0f);
     std::fill(inRight.begin(), inRight.end(), 0.0f);
-    for (std::int64_t done = 0; done < tailFrames && !stopRequested();) {
-        const int frames =
+    bool rungOut = automaticTail && quietRun >= quietFramesNeeded;
+    for (std::int64_t done = 0; done < tailFrames && !rungOut && !stopRequested();) {
+        int frames =
             static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(block), tailFrames - done));
         processBlock(frames);
-        if (!writeBlock(frames, problem)) return failWith(problem);
+        if (!writeBlock(frames, problem, automaticTail)) return failWith(problem);
+        rungOut = automaticTail && quietRun >= quietFramesNeeded;
         done += frames;
         showProgressNow();
     }
@@ -330,6 +378,14 @@ int RenderCommand::render(const RenderOptions& options, RenderInstance& instance
         return failWith("cannot write output " + quoted(options.outputPath) + ": " + problem);
     if (showProgress) err << progress.finish();
 
+    if (automaticTail && !rungOut) {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "the echo was still sounding %.0f s after the input ended and was cut there; "
+                      "give --tail SECONDS for a longer tail",
+                      RenderOptions::kMaximumAutomaticTailSeconds);
+        warning(text);
+    }
     if (clipped > 0 && !options.outputFormat.isFloat()) {
         char text[160];
         std::snprintf(text, sizeof text,

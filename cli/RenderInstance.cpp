@@ -1,15 +1,19 @@
 #include "RenderInstance.h"
 
 #include "DspEngine.h"
+#include "EchoLine.h"
+#include "EchoParameters.h"
 #include "Parameters.h"
 #include "PluginCore.h"
 #include "PluginFactory.h"
 #include "PresetManager.h"
 #include "Program.h"
+#include "VstSynth.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <system_error>
 
@@ -19,6 +23,75 @@ bool equalIgnoringCase(const std::string& left, const std::string& right) {
     return left.size() == right.size() &&
            std::equal(left.begin(), left.end(), right.begin(),
                       [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+}
+
+// A preset name as a user may type it: letters in lower case, the guillemets dropped.
+std::string folded(const std::string& name) {
+    std::string result;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name.compare(i, 2, "\xc2\xab") == 0 || name.compare(i, 2, "\xc2\xbb") == 0) {
+            ++i;
+            continue;
+        }
+        result += static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+    }
+    return result;
+}
+
+// Levenshtein distance in bytes.
+std::size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+struct PresetRef {
+    std::size_t category;
+    std::size_t program;
+    std::string fullName;
+    std::string name;
+};
+
+std::string quotedList(const std::vector<const PresetRef*>& presets, const char* lastJoin) {
+    std::string text;
+    for (std::size_t i = 0; i < presets.size(); ++i) {
+        if (i > 0) text += i + 1 == presets.size() ? lastJoin : ", ";
+        text += "'" + presets[i]->fullName + "'";
+    }
+    return text;
+}
+
+// Close names for a message: the nearest by spelling, else up to three that contain what was typed.
+std::vector<const PresetRef*> suggestions(const std::vector<PresetRef>& presets, const std::string& typed) {
+    const std::string wanted = folded(typed);
+    const std::size_t tolerance = std::max<std::size_t>(2, wanted.size() / 4);
+    const PresetRef* nearest = nullptr;
+    std::size_t nearestDistance = tolerance + 1;
+    for (const PresetRef& preset : presets) {
+        const std::size_t distance = std::min(editDistance(wanted, folded(preset.fullName)),
+                                              editDistance(wanted, folded(preset.name)));
+        if (distance < nearestDistance) {
+            nearest = &preset;
+            nearestDistance = distance;
+        }
+    }
+    if (nearest != nullptr) return {nearest};
+    std::vector<const PresetRef*> containing;
+    for (const PresetRef& preset : presets)
+        if (!wanted.empty() && folded(preset.fullName).find(wanted) != std::string::npos &&
+            containing.size() < 3)
+            containing.push_back(&preset);
+    return containing;
 }
 
 } // namespace
@@ -44,36 +117,41 @@ std::vector<std::string> RenderInstance::presetFullNames() const {
 bool RenderInstance::selectPreset(const std::string& name, std::string& error) {
     PresetManager& presets = core->getPresetManager();
     const std::vector<std::string> categories = presets.getCategories();
-    struct Match {
-        std::size_t category;
-        std::size_t program;
-        std::string fullName;
-    };
-    std::vector<Match> byName;
+    std::vector<PresetRef> all;
     for (std::size_t c = 0; c < categories.size(); ++c) {
         const std::vector<Program*> programs = presets.getProgramsInCategory(categories[c].c_str());
-        for (std::size_t p = 0; p < programs.size(); ++p) {
-            if (programs[p]->getFullName() == name) {
-                presets.selectProgram(c, p);
-                core->setActiveProgram(presets.getCurrentProgram(), PluginCore::ProgramSelect);
-                return true;
-            }
-            if (programs[p]->getName() == name) byName.push_back({c, p, programs[p]->getFullName()});
+        for (std::size_t p = 0; p < programs.size(); ++p)
+            all.push_back({c, p, programs[p]->getFullName(), programs[p]->getName()});
+    }
+
+    // From the strictest reading of the name to the loosest; the first that finds anything decides.
+    const std::string wanted = folded(name);
+    const std::function<bool(const PresetRef&)> readings[] = {
+        [&](const PresetRef& preset) { return preset.fullName == name; },
+        [&](const PresetRef& preset) { return folded(preset.fullName) == wanted; },
+        [&](const PresetRef& preset) { return preset.name == name; },
+        [&](const PresetRef& preset) { return folded(preset.name) == wanted; },
+    };
+    for (const auto& matches : readings) {
+        std::vector<const PresetRef*> found;
+        for (const PresetRef& preset : all)
+            if (matches(preset)) found.push_back(&preset);
+        if (found.size() == 1) {
+            presets.selectProgram(found[0]->category, found[0]->program);
+            core->setActiveProgram(presets.getCurrentProgram(), PluginCore::ProgramSelect);
+            return true;
+        }
+        if (found.size() > 1) {
+            error = "more than one preset is named '" + name + "': " + quotedList(found, ", ") +
+                    "; give the full name";
+            return false;
         }
     }
-    if (byName.size() == 1) {
-        presets.selectProgram(byName[0].category, byName[0].program);
-        core->setActiveProgram(presets.getCurrentProgram(), PluginCore::ProgramSelect);
-        return true;
-    }
-    if (byName.empty()) {
-        error = "unknown preset '" + name + "' (see --list-presets)";
-    } else {
-        error = "more than one preset is named '" + name + "':";
-        for (const Match& match : byName)
-            error += " '" + match.fullName + "'";
-        error += "; give the full name";
-    }
+
+    const std::vector<const PresetRef*> close = suggestions(all, name);
+    error = "unknown preset '" + name + "' (" +
+            (close.empty() ? std::string() : "did you mean " + quotedList(close, " or ") + "? ") +
+            "see --list-presets)";
     return false;
 }
 
@@ -111,6 +189,17 @@ std::optional<std::string> RenderInstance::similarParameterName(const std::strin
 
 void RenderInstance::setParameter(std::size_t index, float value) {
     core->setParameterFromHost(index, value);
+}
+
+double RenderInstance::longestEchoSeconds(double tempoBpm, double sampleRate) const {
+    auto& engine = dynamic_cast<VstSynth&>(core->getEngine());
+    double longest = 0.0;
+    for (int line = 0; line < 2; ++line) {
+        if (engine.DmVal(line == 0 ? EchoParameters::kLine1On : EchoParameters::kLine2On) < 0.5f) continue;
+        longest = std::max(longest, std::min(engine.delayTargetSamples(line, tempoBpm, sampleRate),
+                                             EchoLine::kLongestDelay));
+    }
+    return longest / sampleRate;
 }
 
 std::vector<RenderInstance::ParameterRow> RenderInstance::parameterRows() {

@@ -33,8 +33,10 @@ public:
 
     // "Category: Name" of every program, in menu order.
     std::vector<std::string> presetFullNames() const;
-    // A full name, or a bare name that only one program has. The program becomes current and the engine
-    // receives it. false with the reason in error.
+    // A full name, or a bare name that only one program has, in any letter case and with or without the
+    // guillemets of the fixed categories ("user presets: mine" is "«User presets»: Mine"); a name that
+    // matches exactly wins over one that differs in case. The program becomes current and the engine
+    // receives it. false with the reason in error, which suggests close names.
     bool selectPreset(const std::string& name, std::string& error);
     // A preset document; the reader's reasons for refusing it are in the message log.
     bool loadPresetFile(const std::string& path, std::string& error);
@@ -44,6 +46,9 @@ public:
     std::optional<std::string> similarParameterName(const std::string& name) const;
     // A normalised value, routed as host automation: into the current program and the engine.
     void setParameter(std::size_t index, float value);
+    // Seconds between an echo and its repeat on the slower of the lines that are on (0 when both are
+    // off), at a tempo and rate, as the engine computes it from its values.
+    double longestEchoSeconds(double tempoBpm, double sampleRate) const;
     std::vector<ParameterRow> parameterRows();
 
     // Messages the core's log received since the last call.

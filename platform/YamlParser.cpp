@@ -102,9 +102,8 @@ bool YamlParser::readDocument(const YamlValue& document) {
     const YAML::Node nameNode = requireKey(header, kNameKey);
     // All four keys must exist before any of their values is looked at.
     YamlValue(YamlValue::Node{formatNode}).asInt(); // any integer will do
-    // An empty "name:" reads as an empty name rather than failing the document.
-    const std::string name =
-        nameNode.IsNull() ? std::string() : YamlValue(YamlValue::Node{nameNode}).asString();
+    // An empty "name:" is a YAML null, no scalar: it fails like a mapping or a sequence would.
+    const std::string name = YamlValue(YamlValue::Node{nameNode}).asString();
     startDocument(name);
     errorLogger.setName(name);
 

@@ -3,15 +3,18 @@
 # Usage: scripts/deps.sh [build|test]
 set -euo pipefail
 
+# What building the plug-ins and the command-line programs needs (scripts/main.sh).
 packages=(
     build-essential cmake pkg-config
     libyaml-cpp-dev
-    libcairo2-dev libx11-dev libxtst-dev libfreetype-dev libfontconfig-dev
+    libcairo2-dev libx11-dev libfreetype-dev libfontconfig-dev
     libsndfile1-dev lv2-dev
-    googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
+# What only the tests, benchmarks and fuzz programs need (scripts/test.sh).
 if [ "${1:-build}" = test ]; then
-    packages+=(clang clang-format libclang-rt-14-dev llvm xvfb x11-utils xauth fonts-dejavu-core lilv-utils liblilv-dev sordi valgrind python3)
+    packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev
+               clang clang-format libclang-rt-14-dev llvm xvfb x11-utils xauth fonts-dejavu-core lilv-utils liblilv-dev sordi
+               valgrind python3)
 fi
 
 missing=()

@@ -21,7 +21,9 @@ step "Formatting"
 git ls-files -z '*.cpp' '*.h' '*.c' '*.hpp' | xargs -0 clang-format --dry-run --Werror
 
 step "Release build and tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCALVANE_BUILD_TESTS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+# Both named: scripts/main.sh builds into the same folder with them off.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCALVANE_BUILD_TESTS=ON -DCALVANE_BUILD_BENCH=ON \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 

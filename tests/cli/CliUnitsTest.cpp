@@ -62,6 +62,13 @@ TEST(ProgressBar, DrawsFromTheLineStartAtMostTenTimesASecond) {
     EXPECT_FALSE(bar.isVisible());
 }
 
+// The automatic tail may end long before the longest tail it counts to.
+TEST(ProgressBar, AnUpperBoundSaysUpTo) {
+    ProgressBar bar(1000, true);
+    EXPECT_NE(bar.update(250, 1.0).find("up to 3 s left"), std::string::npos);
+    EXPECT_NE(bar.finish().find("] 100%"), std::string::npos);
+}
+
 TEST(ProgressBar, AbandonedBarEndsItsLine) {
     ProgressBar bar(10);
     ASSERT_FALSE(bar.update(5, 2.0).empty());

@@ -23,12 +23,13 @@ TEST(OptionParser, DefaultsForTwoFiles) {
     EXPECT_FALSE(options.presetFile);
     EXPECT_TRUE(options.settings.empty());
     EXPECT_EQ(options.tempoBpm, 120.0);
-    EXPECT_EQ(options.tailSeconds, 0.0);
+    EXPECT_TRUE(options.automaticTail);
     EXPECT_EQ(options.preRollSeconds, 5.0);
     EXPECT_EQ(options.blockFrames, 256);
     EXPECT_EQ(options.outputFormat.container, AudioFileFormat::Container::wav);
     EXPECT_EQ(options.outputFormat.encoding, AudioFileFormat::Encoding::pcm24);
     EXPECT_TRUE(options.progress);
+    EXPECT_FALSE(options.overwriteInput);
 }
 
 TEST(OptionParser, ValuesInEitherFormAndInAnyOrder) {
@@ -39,6 +40,7 @@ TEST(OptionParser, ValuesInEitherFormAndInAnyOrder) {
     ASSERT_EQ(result.action, Action::render) << result.error;
     const RenderOptions& options = result.options;
     EXPECT_EQ(options.tempoBpm, 96.5);
+    EXPECT_FALSE(options.automaticTail);
     EXPECT_EQ(options.tailSeconds, 2.25);
     EXPECT_EQ(options.preRollSeconds, 0.0);
     EXPECT_EQ(options.blockFrames, 64);
@@ -82,11 +84,28 @@ TEST(OptionParser, DoubleDashEndsTheOptions) {
     EXPECT_EQ(result.options.outputPath, "-x.wav");
 }
 
-TEST(OptionParser, FormatOptionOverridesTheExtension) {
-    const auto result = parse({"--format", "FLAC", "--encoding", "pcm16", "in.wav", "out.wav"});
+TEST(OptionParser, FormatOptionNamesAnUnknownExtensionAndMustAgreeWithAKnownOne) {
+    const auto result = parse({"--format", "FLAC", "--encoding", "pcm16", "in.wav", "out.audio"});
     ASSERT_EQ(result.action, Action::render) << result.error;
     EXPECT_EQ(result.options.outputFormat.container, AudioFileFormat::Container::flac);
     EXPECT_EQ(result.options.outputFormat.encoding, AudioFileFormat::Encoding::pcm16);
+
+    EXPECT_EQ(parse({"--format", "aif", "in.wav", "out.AIFF"}).action, Action::render);
+    EXPECT_EQ(parse({"--format", "wav", "in.wav", "take.1.wav"}).action, Action::render);
+    const auto contradiction = parse({"--format", "flac", "in.wav", "out.wav"});
+    EXPECT_EQ(contradiction.action, Action::error);
+    EXPECT_NE(contradiction.error.find("--format flac contradicts the output name 'out.wav'"),
+              std::string::npos)
+        << contradiction.error;
+}
+
+TEST(OptionParser, TailIsAutomaticUnlessGivenInSeconds) {
+    EXPECT_TRUE(parse({"--tail", "3", "--tail", "auto", "a.wav", "b.wav"}).options.automaticTail);
+    const auto fixed = parse({"--tail=auto", "--tail=0", "a.wav", "b.wav"});
+    EXPECT_FALSE(fixed.options.automaticTail);
+    EXPECT_EQ(fixed.options.tailSeconds, 0.0);
+    EXPECT_EQ(parse({"--tail", "Auto", "a.wav", "b.wav"}).action, Action::error);
+    EXPECT_TRUE(parse({"--overwrite-input", "a.wav", "a.wav"}).options.overwriteInput);
 }
 
 TEST(OptionParser, ActionsWithoutFiles) {
@@ -118,9 +137,10 @@ TEST(OptionParser, RepeatedSingleOptionsAndEmptyWordsAreErrors) {
 
 TEST(OptionParser, HelpNamesEveryOptionItAccepts) {
     const std::string help = OptionParser::helpText();
-    for (const char* option : {"--preset", "--preset-file", "--set", "--tempo", "--tail", "--preroll",
-                               "--block", "--format", "--encoding", "--resources", "--no-progress",
-                               "--list-presets", "--list-params", "-h, --help", "--version"}) {
+    for (const char* option :
+         {"--preset", "--preset-file", "--set", "--tempo", "--tail", "--preroll", "--block", "--format",
+          "--encoding", "--resources", "--overwrite-input", "--no-progress", "--list-presets",
+          "--list-params", "-h, --help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
         // Every option named in the help is one the parser knows.
         std::vector<std::string> words = {option};

@@ -19,14 +19,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// What {out} is before the run.
+enum class Before {
+    nothing,
+    // a file whose contents must survive
+    userFile,
+    // a hard link or a symbolic link of {stereo}
+    hardLinkOfInput,
+    linkToInput,
+};
+
 struct ErrorCase {
     const char* name;
-    // Placeholders: {stereo} {three} {rate8k} {text} {broken} {missing} {dir} {out} (= {dir}/out.wav).
+    // Placeholders: {stereo} {three} {rate8k} {text} {broken} {noname} {missing} {dir} {out} (=
+    // {dir}/out.wav).
     std::vector<std::string> arguments;
     int exitCode;
     const char* message;
-    // {out} exists before the run, with contents that must survive.
-    bool outputExists = false;
+    Before before = Before::nothing;
 };
 
 // Exit 2: the command line itself is wrong. Exit 1: a file, preset, parameter or format problem.
@@ -44,7 +54,34 @@ const ErrorCase kCases[] = {
      {"--preset", "Nothing", "{stereo}", "{out}"},
      1,
      "unknown preset 'Nothing'",
-     true},
+     Before::userFile},
+    {"MisspeltPresetGetsASuggestion",
+     {"--preset", "dub delai", "{stereo}", "{out}"},
+     1,
+     "unknown preset 'dub delai' (did you mean 'Dub: Dub Delay'? see --list-presets)"},
+    {"PresetFileWithAnEmptyName",
+     {"--preset-file", "{noname}", "{stereo}", "{out}"},
+     1,
+     "warning: YAML error at line 7, column 1: invalid scalar\n    file: {noname}\n"},
+    {"OutputIsTheInput",
+     {"{stereo}", "{stereo}"},
+     1,
+     "output '{stereo}' is the input file '{stereo}' (the same path); nothing was written. Name another "
+     "OUTPUT, or give --overwrite-input"},
+    {"OutputIsAHardLinkOfTheInput",
+     {"{stereo}", "{out}"},
+     1,
+     "is the input file '{stereo}' (through a hard link)",
+     Before::hardLinkOfInput},
+    {"OutputLinksToTheInput",
+     {"{stereo}", "{out}"},
+     1,
+     "is the input file '{stereo}' (through a symbolic link)",
+     Before::linkToInput},
+    {"FormatContradictsTheExtension",
+     {"--format", "flac", "{stereo}", "{out}"},
+     2,
+     "--format flac contradicts the output name '{dir}/out.wav' (a WAV name)"},
     {"MissingPresetFile",
      {"--preset-file", "{missing}", "{stereo}", "{out}"},
      1,
@@ -150,15 +187,23 @@ protected:
         std::ofstream(*fixtures / "text.txt") << "plain text, no sound\n";
         // A YAML syntax error: an unterminated flow mapping.
         std::ofstream(*fixtures / "broken.yaml") << "---\nPreset: {product: Calvane\n";
+        std::ofstream(*fixtures / "noname.yaml") << "---\nPreset:\n  product: Calvane\n  version: 1.0.0\n  "
+                                                    "format: 1\n  name:\nParams:\n  mix: 0.5\n";
+        stereoBytes = new std::string(readFile(*fixtures / "stereo.wav"));
     }
     static void TearDownTestSuite() {
         delete fixtures;
         fixtures = nullptr;
+        delete stereoBytes;
+        stereoBytes = nullptr;
     }
     static fs::path* fixtures;
+    // The input every case may not touch, not even when OUTPUT is the input.
+    static std::string* stereoBytes;
 };
 
 fs::path* RenderErrors::fixtures = nullptr;
+std::string* RenderErrors::stereoBytes = nullptr;
 
 TEST_P(RenderErrors, FailsWithMessageAndLeavesNoFile) {
     const ErrorCase& testCase = GetParam();
@@ -168,12 +213,26 @@ TEST_P(RenderErrors, FailsWithMessageAndLeavesNoFile) {
                                                        {"{rate8k}", (*fixtures / "rate8k.wav").string()},
                                                        {"{text}", (*fixtures / "text.txt").string()},
                                                        {"{broken}", (*fixtures / "broken.yaml").string()},
+                                                       {"{noname}", (*fixtures / "noname.yaml").string()},
                                                        {"{missing}", (*fixtures / "missing.wav").string()},
                                                        {"{out}", (dir / "out.wav").string()},
                                                        {"{dir}", dir.string()}};
     const std::string previous = "not a sound, but the user's file";
-    if (testCase.outputExists) std::ofstream(dir / "out.wav") << previous;
+    switch (testCase.before) {
+    case Before::nothing:
+        break;
+    case Before::userFile:
+        std::ofstream(dir / "out.wav") << previous;
+        break;
+    case Before::hardLinkOfInput:
+        fs::create_hard_link(*fixtures / "stereo.wav", dir / "out.wav");
+        break;
+    case Before::linkToInput:
+        fs::create_symlink(*fixtures / "stereo.wav", dir / "out.wav");
+        break;
+    }
     const std::set<std::string> before = listFolder(dir);
+    const std::set<std::string> fixturesBefore = listFolder(*fixtures);
 
     std::vector<std::string> arguments;
     for (const std::string& argument : testCase.arguments)
@@ -185,7 +244,9 @@ TEST_P(RenderErrors, FailsWithMessageAndLeavesNoFile) {
     EXPECT_NE(result.err.find(substitute(testCase.message, values)), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(listFolder(dir), before);
-    if (testCase.outputExists) {
+    EXPECT_EQ(listFolder(*fixtures), fixturesBefore);
+    EXPECT_TRUE(readFile(*fixtures / "stereo.wav") == *stereoBytes) << "the input changed";
+    if (testCase.before == Before::userFile) {
         EXPECT_EQ(readFile(dir / "out.wav"), previous);
     }
 }

@@ -327,8 +327,8 @@ TEST(RenderHelp, DocumentsEveryOption) {
     EXPECT_EQ(result.err, "");
     for (const char* option :
          {"--preset ", "--preset-file", "--set NAME=VALUE", "--tempo", "--tail", "--preroll", "--block",
-          "--format", "--encoding", "--list-presets", "--list-params", "--resources", "--no-progress",
-          "--help", "--version", "Exit status"})
+          "--format", "--encoding", "--overwrite-input", "--list-presets", "--list-params", "--resources",
+          "--no-progress", "--help", "--version", "Exit status"})
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
 }
 
@@ -358,3 +358,140 @@ TEST_F(RenderTest, ReplacesAnExistingOutputThroughALink) {
 }
 
 } // namespace
+
+namespace {
+
+// A one-shot snare: a noise burst with a fast decay, then silence, 0.3 s in all.
+Sound snare() {
+    Sound sound{1, kRate, wavPcm24(), {}};
+    std::uint32_t state = 12345;
+    for (int i = 0; i < kRate * 3 / 10; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double noise = static_cast<double>(state >> 8) / 8388608.0 - 1.0;
+        sound.samples.push_back(static_cast<float>(0.7 * noise * std::exp(-i / (0.03 * kRate))));
+    }
+    return sound;
+}
+
+float loudest(const Sound& sound, long fromFrame, long toFrame) {
+    float level = 0.0f;
+    for (long frame = fromFrame; frame < std::min(toFrame, sound.frames()); ++frame)
+        for (int c = 0; c < sound.channels; ++c)
+            level = std::max(level, std::fabs(sound.at(frame, c)));
+    return level;
+}
+
+constexpr float kMinus90dB = 3.1622776e-5f;
+
+} // namespace
+
+// Rendered with no option at all, a one-shot keeps every echo, and what an automatic tail leaves out of
+// a much longer fixed one is inaudible.
+TEST_F(RenderTest, OneShotSnareWithDefaultOptionsRingsOut) {
+    writeSound(path("snare.wav"), snare());
+    const Sound automatic = renderQuietly({path("snare.wav"), path("auto.wav")}, dir / "auto.wav");
+    const Sound fixed =
+        renderQuietly({"--tail", "30", path("snare.wav"), path("fixed.wav")}, dir / "fixed.wav");
+    const long inputFrames = kRate * 3 / 10;
+
+    ASSERT_GT(automatic.frames(), inputFrames + kRate / 2);
+    EXPECT_GT(loudest(automatic, inputFrames, automatic.frames()), 0.01f) << "no echo after the input";
+    EXPECT_LT(loudest(automatic, automatic.frames() - kRate / 2, automatic.frames()), kMinus90dB);
+    ASSERT_GT(fixed.frames(), automatic.frames());
+    EXPECT_TRUE(std::equal(automatic.samples.begin(), automatic.samples.end(), fixed.samples.begin()));
+    EXPECT_LT(loudest(fixed, automatic.frames(), fixed.frames()), kMinus90dB) << "an audible echo was cut";
+}
+
+struct TailCase {
+    const char* name;
+    std::vector<std::string> options;
+    // Seconds of output after the end of the input.
+    double atLeast;
+    double atMost;
+    const char* warning = nullptr;
+};
+
+TEST_F(RenderTest, TailLengthsAutomaticAndFixed) {
+    writeSound(path("snare.wav"), snare());
+    const TailCase cases[] = {
+        {"none", {"--tail", "0"}, 0.0, 0.0},
+        {"fixed", {"--tail", "1.5"}, 1.5, 1.5},
+        {"automatic, said so", {"--tail", "auto"}, 0.5, 60.0},
+        // Both lines off: only the dry snare, so the quiet stretch is the half-second margin alone, most
+        // of it already inside the input.
+        {"no echo, no long tail", {"--set", "Line 1 On=0", "--set", "Line 2 On=0"}, 0.0, 0.5},
+        {"an endless loop is cut at the cap",
+         {"--preset", "Special Effects: Endless Loop (Sustains)"},
+         60.0,
+         60.0,
+         "calvane-render: warning: the echo was still sounding 60 s after the input ended and was cut there"},
+    };
+    for (const TailCase& c : cases) {
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {path("snare.wav"), path("tail.wav")});
+        const auto result = render(arguments);
+        ASSERT_EQ(result.exitCode, 0) << c.name << ": " << result.err;
+        EXPECT_EQ(result.err.find(c.warning ? c.warning : "warning"), c.warning ? 0u : std::string::npos)
+            << c.name << ": " << result.err;
+        const double after =
+            static_cast<double>(readSound(path("tail.wav")).frames() - kRate * 3 / 10) / kRate;
+        EXPECT_GE(after, c.atLeast - 1e-9) << c.name;
+        EXPECT_LE(after, c.atMost + 1e-9) << c.name;
+    }
+}
+
+// Letter case and the guillemets of the fixed categories do not matter; each spelling gives the same
+// program as its canonical name.
+TEST_F(RenderTest, PresetNamesInAnyCase) {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    ASSERT_NE(dataHome, nullptr);
+    writePreset(fs::path(dataHome) / "Audio/Presets/Calvane/Mine.yaml", "Mine", kSingleEcho);
+    const std::pair<const char*, const char*> spellings[] = {
+        {"basic echoes: quarter note echo", "Basic Echoes: Quarter Note Echo"},
+        {"QUARTER NOTE ECHO", "Basic Echoes: Quarter Note Echo"},
+        {"dub: DUB DELAY", "Dub: Dub Delay"},
+        {"user presets: mine", "\xc2\xabUser presets\xc2\xbb: Mine"},
+    };
+    for (const auto& [typed, canonical] : spellings) {
+        const auto expected = render({"--preset", canonical, "--list-params"});
+        ASSERT_EQ(expected.exitCode, 0) << canonical << ": " << expected.err;
+        const auto got = render({"--preset", typed, "--list-params"});
+        EXPECT_EQ(got.exitCode, 0) << typed << ": " << got.err;
+        EXPECT_EQ(got.out, expected.out) << typed;
+    }
+}
+
+// Asked for explicitly, the result replaces the input: by its own name and through a link to it.
+TEST_F(RenderTest, OverwriteInputReplacesTheInputWithTheResult) {
+    const std::vector<std::string> sound = {"--preset-file", preset.string(), "--tail",
+                                            "0.5",           "--encoding",    "float"};
+    std::vector<std::string> arguments = sound;
+    arguments.insert(arguments.end(), {input.string(), path("reference.wav")});
+    const Sound reference = renderQuietly(arguments, dir / "reference.wav");
+
+    for (const bool throughLink : {false, true}) {
+        const fs::path source = dir / (throughLink ? "linked.wav" : "own.wav");
+        fs::copy_file(input, source, fs::copy_options::overwrite_existing);
+        const fs::path output = throughLink ? dir / "link.wav" : source;
+        if (throughLink) fs::create_symlink(source, output);
+        arguments = sound;
+        arguments.insert(arguments.end(), {"--overwrite-input", source.string(), output.string()});
+        EXPECT_EQ(renderQuietly(arguments, source).samples, reference.samples) << throughLink;
+        EXPECT_EQ(fs::is_symlink(output), throughLink);
+    }
+}
+
+TEST(PhraseProgram, HelpAndBadWords) {
+    for (const char* help : {"--help", "-h"}) {
+        const auto result = ChildProcess::run(CALVANE_PHRASE_PATH, {help});
+        EXPECT_EQ(result.exitCode, 0) << help;
+        EXPECT_EQ(result.out.rfind("Usage: calvane-phrase OUTPUT [RATE]\n", 0), 0u) << result.out;
+        EXPECT_EQ(result.err, "");
+    }
+    const auto unknown = ChildProcess::run(CALVANE_PHRASE_PATH, {"--bogus"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.err.find("calvane-phrase: error: unknown option '--bogus'"), std::string::npos);
+    const auto none = ChildProcess::run(CALVANE_PHRASE_PATH, {});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_NE(none.err.find("Usage:"), std::string::npos);
+}
