@@ -140,6 +140,9 @@ void AmbrelComponent::uninit() noexcept {
         map.components.erase(instance);
         registered = false;
     }
+    // A view the host still holds must not reach this component when it is finally released; the editor
+    // closes with the effect below.
+    detachView();
     // A timer that cannot be removed is not installed; there is nothing else to undo for it.
     if (idleTimer != nullptr) RemoveEventLoopTimer(idleTimer);
     idleTimer = nullptr;
@@ -335,10 +338,6 @@ void AmbrelComponent::idle(VSTPlugIn&) {}
 void AmbrelComponent::updateDisplay(VSTPlugIn&) {
     updateCurrentAUPreset();
     notifyPresetChanged();
-}
-
-void AmbrelComponent::resizeWindow(VSTPlugIn&, int width, int height) {
-    resizeView(width, height);
 }
 
 // ---- parameters

@@ -3,7 +3,8 @@
 // Sections (header and sources): identity and construction (AmbrelComponent.cpp) · VST host answers
 // (AmbrelComponent.cpp) · parameters, life cycle, MIDI, listeners (AmbrelComponent.cpp) · properties
 // (AmbrelComponentProperties.cpp) · render path, host time, format changes (AmbrelComponentRender.cpp)
-// · class info, factory and current presets (AmbrelComponentPresets.cpp)
+// · class info, factory and current presets (AmbrelComponentPresets.cpp) · Cocoa view
+// (AmbrelComponentView.cpp, with the run-time classes in AmbrelCocoaView.cpp)
 
 #include "VSTHost.h"
 #include "VSTPlugIn.h"
@@ -11,6 +12,7 @@
 #include <AudioToolbox/AudioToolbox.h>
 #include <Carbon/Carbon.h>
 #include <CoreFoundation/CoreFoundation.h>
+#include <objc/objc.h>
 
 #include <array>
 #include <cstddef>
@@ -138,6 +140,17 @@ public:
     CFMutableDictionaryRef createAUPresetOfCurrentProgram();
     void loadAUPreset(CFTypeRef classInfo);
 
+    // ---- Cocoa view (the view factory's uiViewForAudioUnit:withSize: and the view's dealloc call these)
+
+    // A new view showing the effect's editor, autoreleased; any view shown before is dropped first. nil
+    // when the editor cannot be opened, leaving no view and no open editor behind.
+    id createView() noexcept;
+    // Closes the editor and lets go of the view (which then no longer knows this component).
+    void dropView() noexcept;
+    // The view shown now, nil when none.
+    id getView() const { return view; }
+    bool hasEditor() const;
+
     // ---- VSTHost
 
     void getVendor(VSTPlugIn& plugIn, char* text) override;
@@ -167,10 +180,6 @@ public:
     const Bus& getOutputBus(int index) const { return outputBuses[static_cast<std::size_t>(index)]; }
     std::size_t getQueuedMidiEventCount() const { return midiEventCount; }
     bool isMidiWanted() const { return midiWanted; }
-
-protected:
-    // The Cocoa view follows the effect's editor size; no view exists yet.
-    virtual void resizeView(int /*width*/, int /*height*/) {}
 
 private:
     struct PropertyInfo {
@@ -202,6 +211,7 @@ private:
 
     // construction and teardown
     void uninit() noexcept;
+    void detachView() noexcept;
     void groupBuses();
     void computeChannelConfigurations();
     void getParameterMapping();
@@ -300,6 +310,9 @@ private:
     std::vector<AUPreset> factoryPresetRecords;
     CFMutableArrayRef factoryPresets = nullptr;
     AUPreset currentPreset{-1, nullptr};
+
+    // the Cocoa view shown now (the host owns it; it points back here through its "ambrel" variable)
+    id view = nullptr;
 
     // idle timer, time record, effect traits
     EventLoopTimerUPP idleTimerUPP = nullptr;

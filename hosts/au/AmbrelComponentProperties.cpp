@@ -1,6 +1,7 @@
 // AmbrelComponent: the property table (scope and element rules, sizes, get and set actions) and the
 // input-source properties.
 
+#include "AmbrelCocoaView.h"
 #include "AmbrelComponent.h"
 
 #include "EOFException.h"
@@ -139,9 +140,9 @@ AmbrelComponent::PropertyInfo AmbrelComponent::getPropertyInfo(AudioUnitProperty
         return {true, false, sizeof(CFStringRef), sizeof(CFStringRef)};
     }
     case kAudioUnitProperty_CocoaUI:
-        // The property exists with the effect's editor, whose Cocoa view is not part of this build.
         requireGlobal(scope);
-        throw MacOSException(kAudioUnitErr_InvalidProperty);
+        if (!hasEditor()) throw MacOSException(kAudioUnitErr_InvalidProperty);
+        return {true, false, sizeof(AudioUnitCocoaViewInfo), sizeof(AudioUnitCocoaViewInfo)};
     case kAudioUnitProperty_ParameterStringFromValue:
     case kAudioUnitProperty_ParameterValueFromString:
         requireGlobal(scope);
@@ -237,6 +238,9 @@ void AmbrelComponent::writeProperty(AudioUnitPropertyID id, AudioUnitScope scope
         put(data, name);
         break;
     }
+    case kAudioUnitProperty_CocoaUI:
+        put(data, AmbrelCocoaView::createViewInfo()); // the host releases the URL and the class name
+        break;
     case kMusicDeviceProperty_InstrumentCount:
         put(data, static_cast<UInt32>(0));
         break;

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-// Index: life cycle · host callback · effect calls · FXP/FXB data
+// Index: life cycle · host callback · effect calls · editor · FXP/FXB data
 
 VSTPlugIn* VSTPlugIn::tempPlugInPointer = nullptr;
 
@@ -276,6 +276,31 @@ bool VSTPlugIn::getOutputProperties(VstInt32 pin, VstPinProperties* properties) 
 void VSTPlugIn::idle() {
     dispatch(effIdle);
     if (editorOpen) dispatch(effEditIdle);
+}
+
+// ---- editor
+
+void VSTPlugIn::openEditor(void* parent) {
+    editorOpen = true;
+    if (dispatch(effEditOpen, 0, 0, parent) == 0) throw AmbrelException("VST could not open editor");
+    int width = 0;
+    int height = 0;
+    getEditorDimensions(width, height);
+    host.resizeWindow(*this, width, height);
+}
+
+void VSTPlugIn::closeEditor() {
+    if (!editorOpen) return;
+    editorOpen = false;
+    dispatch(effEditClose);
+}
+
+void VSTPlugIn::getEditorDimensions(int& width, int& height) {
+    ERect* rect = nullptr;
+    width = height = 0;
+    if (dispatch(effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr) return;
+    width = rect->right - rect->left;
+    height = rect->bottom - rect->top;
 }
 
 // ---- FXP/FXB data

@@ -15,7 +15,7 @@ struct PluginProperties;
 // the effect's dispatcher and process entries so that no exception from the effect reaches the caller.
 // Also the reader of VST program and bank data (FXP/FXB) handed in by older Audio Unit presets.
 //
-// Index: life cycle · host callback · effect calls · FXP/FXB data
+// Index: life cycle · host callback · effect calls · editor · FXP/FXB data
 //
 // Threads: [main-thread] unless tagged. The effect record's first reserved field (resvd1) points back at
 // this holder once open() has finished; tempPlugInPointer stands in while the effect is being built, so
@@ -72,6 +72,18 @@ public:
     bool getOutputProperties(VstInt32 pin, VstPinProperties* properties);
     // The effect's idle, then the editor's while one is open.
     void idle();
+
+    // ---- editor (the Cocoa view hands its view to the effect's editor as the parent window)
+
+    // Marks the editor open and opens it on `parent`; then asks its size again and reports it to the host
+    // (resizeWindow), so the view follows an editor that chose its size while opening. Throws
+    // AmbrelException "VST could not open editor" when the effect refuses; the editor then stays marked
+    // open until closeEditor.
+    void openEditor(void* parent);
+    // Closes the editor if it is marked open.
+    void closeEditor();
+    // The editor's rectangle as the effect reports it; both 0 when it reports none.
+    void getEditorDimensions(int& width, int& height);
 
     AEffect* getAEffect() const { return effect; }
     bool isOpen() const { return open_; }

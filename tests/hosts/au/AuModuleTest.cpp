@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -114,6 +115,32 @@ TEST(AuModule, AWholeLifeCycleThroughTheModule) {
 
     EXPECT_EQ(AudioComponentInstanceDispose(unit), noErr);
     EXPECT_EQ(PlatformStandIn::openAudioComponentInstanceCount(), 0u);
+}
+
+// The view factory's bundle is the component bundle holding the module: hosts load the factory class from
+// there. The property exists once the plug-in has an editor of its own; until then it is absent.
+TEST(AuModule, TheCocoaViewIsNamedInTheComponentBundle) {
+    ASSERT_NE(component(), nullptr);
+    AudioUnit unit = nullptr;
+    ASSERT_EQ(AudioComponentInstanceNew(component(), &unit), noErr);
+    AudioUnitCocoaViewInfo info{};
+    UInt32 size = sizeof info;
+    const OSStatus status =
+        AudioUnitGetProperty(unit, kAudioUnitProperty_CocoaUI, kAudioUnitScope_Global, 0, &info, &size);
+    if (status == noErr) {
+        CFStringRef path = CFURLCopyFileSystemPath(info.mCocoaAUViewBundleLocation, kCFURLPOSIXPathStyle);
+        char text[4096] = {};
+        ASSERT_TRUE(CFStringGetCString(path, text, sizeof text, kCFStringEncodingUTF8));
+        const std::filesystem::path module = std::filesystem::canonical(CALVANE_AU_MODULE_PATH);
+        EXPECT_EQ(std::filesystem::path(text), module.parent_path().parent_path().parent_path());
+        EXPECT_EQ(std::filesystem::path(text).filename(), "Calvane.component");
+        CFRelease(path);
+        CFRelease(info.mCocoaAUViewBundleLocation);
+        CFRelease(info.mCocoaAUViewClass[0]);
+    } else {
+        EXPECT_EQ(status, kAudioUnitErr_InvalidProperty);
+    }
+    EXPECT_EQ(AudioComponentInstanceDispose(unit), noErr);
 }
 
 } // namespace

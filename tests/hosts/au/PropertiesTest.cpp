@@ -96,7 +96,8 @@ TEST_F(AuProperties, EveryRowOfTheTable) {
         {kAudioUnitProperty_ElementName, I, 0, kAudioUnitErr_InvalidElement, 0, false},
         {kAudioUnitProperty_ElementName, O, 1, kAudioUnitErr_InvalidElement, 0, false},
         {kAudioUnitProperty_ElementName, G, 0, kAudioUnitErr_InvalidScope, 0, false},
-        {kAudioUnitProperty_CocoaUI, G, 0, kAudioUnitErr_InvalidProperty, 0, false},
+        // Whether the global row exists follows the effect's editor: CocoaViewTest.
+        {kAudioUnitProperty_CocoaUI, I, 0, kAudioUnitErr_InvalidScope, 0, false},
         {kAudioUnitProperty_ParameterStringFromValue, G, 0, kAudioUnitErr_InvalidProperty, 0, false},
         {kAudioUnitProperty_ParameterValueFromString, G, 0, kAudioUnitErr_InvalidProperty, 0, false},
         {kMusicDeviceProperty_InstrumentCount, G, 0, noErr, 4, false},

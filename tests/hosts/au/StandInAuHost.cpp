@@ -1,6 +1,7 @@
 #include "StandInAuHost.h"
 
 #include "AmbrelAUV2.h"
+#include "ObjCMessage.h"
 #include "Parameters.h"
 #include "Platform.h"
 #include "PluginCore.h"
@@ -8,6 +9,7 @@
 #include "PluginProperties.h"
 #include "PresetManager.h"
 #include "Program.h"
+#include "RecordingEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 namespace austandin {
 
@@ -84,7 +87,44 @@ AudioComponentPlugInInterface* wideFactory(const AudioComponentDescription* desc
     return record;
 }
 
+// ---- the plug-in with an editor of the test's choosing
+
+constexpr AudioComponentDescription kEditorSeam{kAudioUnitType_Effect, 0x43767165, kManufacturer, 0,
+                                                0}; // 'Cvqe'
+
+RecordingEditor* nextEditor = nullptr;
+
+// Open as AmbrelAUV2::Open does, with the editor swapped before the effect is built: the VST adapter
+// wraps whichever editor the core holds when it connects.
+OSStatus editorSeamOpen(void* self, AudioComponentInstance instance) {
+    auto* record = static_cast<AmbrelAUV2::PlugInRecord*>(self);
+    RecordingEditor* editor = std::exchange(nextEditor, nullptr);
+    try {
+        AmbrelComponent::FactoryHandle factory(PluginCore::entry(), PluginFactory::destroy);
+        PluginCore* core = factory->getPluginInstance();
+        core->setEditorCore(editor);
+        if (editor != nullptr) editor->core = core;
+        record->component = new AmbrelAUV2(instance, *record->description, factory);
+        return noErr;
+    } catch (...) {
+        return -1;
+    }
+}
+
+AudioComponentPlugInInterface* editorSeamFactory(const AudioComponentDescription* description) {
+    AudioComponentPlugInInterface* record = AmbrelV2Factory(description);
+    record->Open = &editorSeamOpen;
+    return record;
+}
+
 } // namespace
+
+AudioComponent componentWithEditor(RecordingEditor* editor) {
+    static AudioComponent component =
+        registerComponent(kEditorSeam, "Calvane (editor seam)", &editorSeamFactory);
+    nextEditor = editor;
+    return component;
+}
 
 AudioComponent effectComponent() {
     static AudioComponent component = registerComponent(kEffect, "Calvane (effect)", &AmbrelV2Factory);
@@ -194,6 +234,52 @@ std::vector<AudioUnitParameter> recordedParameterNotifications() {
     for (const auto& n : PlatformStandIn::recordedNotifications())
         if (n.kind == PlatformStandIn::Notification::Kind::parameter) parameters.push_back(n.parameter);
     return parameters;
+}
+
+// ---- Cocoa view
+
+OSStatus readCocoaViewInfo(const Unit& unit, CocoaViewInfo& info) {
+    AudioUnitCocoaViewInfo raw{};
+    const OSStatus status = unit.getProperty(kAudioUnitProperty_CocoaUI, kAudioUnitScope_Global, 0, raw);
+    if (status != noErr) return status;
+    CFStringRef path = CFURLCopyFileSystemPath(raw.mCocoaAUViewBundleLocation, kCFURLPOSIXPathStyle);
+    info.bundlePath = text(path);
+    CFRelease(path);
+    info.bundleIsFolder = CFURLHasDirectoryPath(raw.mCocoaAUViewBundleLocation) != 0;
+    info.factoryClass = text(raw.mCocoaAUViewClass[0]);
+    CFRelease(raw.mCocoaAUViewBundleLocation);
+    CFRelease(raw.mCocoaAUViewClass[0]);
+    return noErr;
+}
+
+id openCocoaView(const Unit& unit, CGSize proposedSize) {
+    PlatformStandIn::AutoreleasePool event;
+    CocoaViewInfo info;
+    if (readCocoaViewInfo(unit, info) != noErr) return nullptr;
+    Class factoryClass = objc_getClass(info.factoryClass.c_str());
+    if (factoryClass == nullptr || !class_conformsToProtocol(factoryClass, objc_getProtocol("AUCocoaUIBase")))
+        return nullptr;
+    id factory = ObjC::send<id>(ObjC::send<id>(ObjC::object(factoryClass), "alloc"), "init");
+    id view =
+        ObjC::send<id, AudioUnit, CGSize>(factory, "uiViewForAudioUnit:withSize:", unit.get(), proposedSize);
+    ObjC::send<id>(view, "retain"); // the host's window keeps it
+    ObjC::send<void>(factory, "release");
+    return view;
+}
+
+void releaseView(id view) {
+    PlatformStandIn::AutoreleasePool event;
+    ObjC::send<void>(view, "release");
+}
+
+CGSize frameSize(id view) {
+    return ObjC::sendReturningRecord<CGRect>(view, "frame").size;
+}
+
+void* viewOwner(id view) {
+    void* owner = nullptr;
+    object_getInstanceVariable(view, "ambrel", &owner);
+    return owner;
 }
 
 // ---- presets

@@ -9,6 +9,8 @@
 #include "PlatformStandIn.h"
 
 #include <AudioToolbox/AudioToolbox.h>
+#include <CoreGraphics/CGGeometry.h>
+#include <objc/runtime.h>
 
 #include <string>
 #include <vector>
@@ -29,6 +31,13 @@ AudioComponent musicDeviceComponent();
 // A component whose effect has `outputs` output channels: the same plug-in with a widened identity, so
 // that bus grouping and multi-bus rendering can be seen. Registered once per (type, outputs).
 AudioComponent wideComponent(OSType type, int outputs);
+
+class RecordingEditor;
+
+// The plug-in with `editor` in place of its own editor (null: an effect without any), so that the view is
+// tested the same before and after the plug-in has an editor of its own. The choice applies to the next
+// unit opened from the returned component; the editor must outlive that unit.
+AudioComponent componentWithEditor(RecordingEditor* editor);
 
 // One open instance, disposed with the object.
 class Unit {
@@ -104,6 +113,26 @@ CFNumberRef makeNumber(SInt32 value);
 CFNumberRef makeNumber(Float64 value);
 CFDataRef makeData(const std::vector<unsigned char>& bytes);
 std::string text(CFStringRef string);
+
+// ---- the editor's Cocoa view, as a host shows it
+
+struct CocoaViewInfo {
+    std::string bundlePath;
+    bool bundleIsFolder = false;
+    std::string factoryClass;
+};
+// Reads kAudioUnitProperty_CocoaUI (global scope) and releases the URL and class name it got, as a host
+// does; returns the property's status.
+OSStatus readCocoaViewInfo(const Unit& unit, CocoaViewInfo& info);
+// What a host does to show the editor, inside one autorelease pool (one event): reads the property, finds
+// the factory class by name, checks that it adopts AUCocoaUIBase, makes a factory, asks it for a view for
+// the unit and keeps the view. Returns the host's reference to the view (give it back with releaseView),
+// or nil when any step fails.
+id openCocoaView(const Unit& unit, CGSize proposedSize = CGSizeMake(400, 300));
+void releaseView(id view);
+CGSize frameSize(id view);
+// The component the view points back to (its "ambrel" variable), null once detached.
+void* viewOwner(id view);
 
 // A preset YAML document with the given values (index → normalised value); others keep their defaults.
 std::string presetDocument(const Unit& unit, const std::string& name,

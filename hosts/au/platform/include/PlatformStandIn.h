@@ -2,8 +2,9 @@
 
 // Controls of the Linux stand-in platform layer that the real platform does not have: what a test or a
 // stand-in Audio Unit host uses to set the scene (main bundle identity, failures to inject), to move
-// the main event loop's clock, and to inspect what a component did (notifications, live CF objects,
-// timers, open instances). Component code never includes this header; on macOS it does not exist.
+// the main event loop's clock, to drain autorelease pools as a host's event loop would, and to inspect
+// what a component did (notifications, live CF and Objective-C objects, timers, open instances). Component
+// code never includes this header; on macOS it does not exist.
 //
 // All state is process-wide: a test that inspects it clears what it reads first. Functions are
 // [main-thread] unless tagged otherwise.
@@ -69,5 +70,29 @@ std::size_t openAudioComponentInstanceCount();
 // Forgets every registration (AudioComponentRegister), releasing the names; false, and nothing
 // forgotten, while an instance is open (it still points at its registration's description).
 bool resetAudioComponents();
+
+// ---- Objective-C run time
+
+// [any-thread] Instances not yet deallocated (classes, protocols and bundles, which live for the whole
+// process, not included). Compare two readings around a piece of work.
+long liveObjCObjectCount();
+
+// [any-thread, per thread] An autorelease pool, as a host's event loop keeps one around each event: objects
+// autoreleased on this thread until the matching pop are released then, last first. Pools nest; popping
+// one pops the pools pushed after it. An object autoreleased with no pool in place is never released
+// (reported on stderr, as the platform does).
+void* pushAutoreleasePool();
+void popAutoreleasePool(void* pool);
+
+class AutoreleasePool {
+public:
+    AutoreleasePool() : pool(pushAutoreleasePool()) {}
+    ~AutoreleasePool() { popAutoreleasePool(pool); }
+    AutoreleasePool(const AutoreleasePool&) = delete;
+    AutoreleasePool& operator=(const AutoreleasePool&) = delete;
+
+private:
+    void* pool;
+};
 
 } // namespace PlatformStandIn

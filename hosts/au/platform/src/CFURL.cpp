@@ -31,4 +31,8 @@ CFStringRef CFURLCopyFileSystemPath(CFURLRef anURL, CFURLPathStyle pathStyle) {
     return CFStringCreateWithCString(kCFAllocatorDefault, url->path.c_str(), kCFStringEncodingUTF8);
 }
 
+Boolean CFURLHasDirectoryPath(CFURLRef anURL) {
+    return CFRuntimeBase::as<const __CFURL>(anURL, kCFStandInURLTypeID, "CFURLHasDirectoryPath")->isDirectory;
+}
+
 } // extern "C"

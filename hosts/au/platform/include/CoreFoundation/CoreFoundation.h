@@ -246,6 +246,8 @@ CFTypeID CFURLGetTypeID(void);
 CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef allocator, CFStringRef filePath,
                                        CFURLPathStyle pathStyle, Boolean isDirectory);
 CFStringRef CFURLCopyFileSystemPath(CFURLRef anURL, CFURLPathStyle pathStyle);
+// True for a URL made as a folder's.
+Boolean CFURLHasDirectoryPath(CFURLRef anURL);
 
 // ---- bundles (the main bundle's identity; set by PlatformStandIn on Linux)
 
