@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -12,7 +13,6 @@ constexpr double kArcRadius = 0.446;   // × width
 constexpr double kArcShiftX = 0.041;   // × width
 constexpr double kArcShiftY = 0.057;   // × width
 constexpr double kArcLineWidth = 0.04; // × width, at least 1
-constexpr double kArcUnitsPerPoint = 3.0;
 
 } // namespace
 
@@ -62,14 +62,18 @@ void CKnobFlatLumen::drawValueArc(CDrawContext* context, float normalized) {
     if (span.isEmpty() || !(span.units > 0.0)) return;
     auto path = context->createGraphicsPath();
     if (!path) return;
-    // A polyline through every third unit (under 2.5° apart): indistinguishable from a circle at any zoom.
+    // Every arc point lies on one circle (arcPoint at a quarter turn apart gives its centre and
+    // radius), so the lit units are one circular arc between their angles: the same curve as a line
+    // through the points, at half the cost of stroking one.
+    const double reach = kArcRadius * getWidth() - inset;
+    const CPoint right = arcPoint(0.0) - CPoint(reach * std::cos(geometry.angleOf(getMin())),
+                                                -reach * std::sin(geometry.angleOf(getMin())));
+    const CRect circle(right.x - reach, right.y - reach, right.x + reach, right.y + reach);
+    const auto screenDegrees = [&](double units) {
+        return -geometry.angleOf(getMin() + units / span.units * getRange()) * 180.0 / std::numbers::pi;
+    };
     path->beginSubpath(arcPoint(span.from / span.units));
-    double unit = std::min(span.from + 1.0, span.to);
-    path->addLine(arcPoint(unit / span.units));
-    while (unit < span.to) {
-        unit = std::min(unit + kArcUnitsPerPoint, span.to);
-        path->addLine(arcPoint(unit / span.units));
-    }
+    path->addArc(circle, screenDegrees(span.from), screenDegrees(span.to), geometry.rangeAngle < 0.0);
     context->setLineStyle(kLineSolid);
     context->setLineWidth(std::max(1.0, kArcLineWidth * getWidth()));
     context->setFrameColor(active ? config.activeArc() : config.inactive());
@@ -78,7 +82,6 @@ void CKnobFlatLumen::drawValueArc(CDrawContext* context, float normalized) {
 
 void CKnobFlatLumen::drawHandle(CDrawContext* context) {
     const float value = drawnValue();
-    drawTicks(context);
     if (drawArcFlag || isStepped()) drawValueArc(context, value);
     drawIndicator(context, value);
 }

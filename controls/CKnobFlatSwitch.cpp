@@ -2,6 +2,7 @@
 
 #include "CDrawContext.h"
 #include "CFrame.h"
+#include "COffscreenContext.h"
 #include "ControlText.h"
 #include "ControlValue.h"
 #include "FixedColours.h"
@@ -143,20 +144,48 @@ void CKnobFlatSwitch::draw(CDrawContext* context) {
         scale = referenceScale(size.getWidth(), config.referenceSize);
     }
     lastDrawnSize = size;
-
     context->setDrawMode(kAntiAliasing | kNonIntegralMode);
-    const double width = size.getWidth();
-    CRect body = size;
+    drawFace(context);
+    drawHandle(context);
+    drawString(context);
+    setDirty(false);
+}
+
+void CKnobFlatSwitch::paintFace(CDrawContext* context) {
+    context->setDrawMode(kAntiAliasing | kNonIntegralMode);
+    const double width = getWidth();
+    CRect body = getViewSize();
     body.inset(kBodyInset * width, kBodyInset * width);
     context->setLineWidth(width * kBodyLineWidth);
     context->setLineStyle(kLineSolid);
     context->setFrameColor(config.rim());
     context->setFillColor(config.fill());
     context->drawEllipse(body, kDrawFilledAndStroked);
+    drawTicks(context);
+}
 
-    drawHandle(context);
-    drawString(context);
-    setDirty(false);
+// The body and the ticks change only with the size, the colours and the zoom, and filling and stroking
+// a large circle is most of a knob's drawing time: they are drawn once into an image of the knob's own
+// device pixels (at the same fraction of a pixel) and copied, pixel for pixel, at every redraw.
+void CKnobFlatSwitch::drawFace(CDrawContext* context) {
+    CRect device = getViewSize();
+    device.offset(context->getOffset());
+    const FaceKey key{device, config.fill(), config.rim(), handleLineWidth()};
+    const double originX = std::floor(device.left) - 1.0;
+    const double originY = std::floor(device.top) - 1.0;
+    if (!faceImage || !(key == faceKey)) {
+        const double width = std::ceil(device.right) + 1.0 - originX;
+        const double height = std::ceil(device.bottom) + 1.0 - originY;
+        auto offscreen = COffscreenContext::create(nullptr, width, height);
+        offscreen->beginDraw();
+        offscreen->setOffset(context->getOffset() - CPoint(originX, originY));
+        paintFace(offscreen);
+        offscreen->endDraw();
+        faceImage = offscreen->getBitmap();
+        faceKey = key;
+    }
+    const CPoint place = CPoint(originX, originY) - context->getOffset();
+    context->drawBitmap(*faceImage, CRect(place, CPoint(faceImage->getWidth(), faceImage->getHeight())));
 }
 
 void CKnobFlatSwitch::drawTicks(CDrawContext* context) {
@@ -187,7 +216,6 @@ void CKnobFlatSwitch::drawIndicator(CDrawContext* context, float normalized) {
 }
 
 void CKnobFlatSwitch::drawHandle(CDrawContext* context) {
-    drawTicks(context);
     drawIndicator(context, drawnValue());
 }
 

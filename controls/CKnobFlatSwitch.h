@@ -1,10 +1,12 @@
 #pragma once
 
+#include "CBitmap.h"
 #include "CControl.h"
 #include "CFontDesc.h"
 #include "ConfigKnob.h"
 #include "KnobBehaviour.h"
 #include "KnobGeometry.h"
+#include "SharedPointer.h"
 
 #include <cstdint>
 #include <string>
@@ -27,7 +29,7 @@ public:
     // The formatted value shown on the knob (at most 32 bytes); an empty text shows nothing.
     virtual void setString32(const char* text);
     const std::string& getString() const { return text; }
-    // Ticks (stepped knobs) and the indicator.
+    // What moves with the value: the indicator (the ticks of stepped knobs are part of the face).
     virtual void drawHandle(CDrawContext* context);
     // The outer and inner ends of a line at a value, offset inwards; parent coordinates.
     virtual void valueToPointOffset(float value, double offset, CPoint& outer, CPoint& inner) const;
@@ -74,6 +76,9 @@ public:
 protected:
     // Line width of ticks and indicator: follows the editor frame's width, so it follows the zoom.
     double handleLineWidth() const;
+    // The face: body and, on stepped knobs, the detent ticks; painted through a cached image.
+    void drawFace(CDrawContext* context);
+    void paintFace(CDrawContext* context);
     void drawTicks(CDrawContext* context);
     void drawIndicator(CDrawContext* context, float value);
     // The value as drawn: quantised for stepped knobs, normalised to 0..1.
@@ -96,6 +101,17 @@ protected:
     bool active = true;
 
 private:
+    // What the cached face was painted for.
+    struct FaceKey {
+        CRect device;
+        CColor fill;
+        CColor rim;
+        double tickWidth = 0.0;
+        bool operator==(const FaceKey&) const = default;
+    };
+
     CRect lastDrawnSize;
     KnobBehaviour behaviour;
+    SharedPointer<CBitmap> faceImage;
+    FaceKey faceKey;
 };
