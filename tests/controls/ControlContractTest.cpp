@@ -229,6 +229,11 @@ TEST(ControlContract, BeginAndEndStayPairedWhateverTheInput) {
         window.wheel(centre, 1.0f);
         window.wheel(centre, -1.0f, kShift);
         window.mouseLeave();
+        // The picture icon holds its gesture while its picture is open: close it.
+        if (auto* icon = dynamic_cast<CDisplayBitmap*>(control); icon != nullptr && icon->isOpen())
+            window.click(centre);
+        // Before the last act: a control that forgot an end would still hold its gesture open here.
+        EXPECT_TRUE(fixture.editor.allClosed()) << "after the input";
         window.mouseDown(centre);
         window.mouseMoved(centre - CPoint(0, 10), kLButton);
         fixture.frame().removeView(control); // taken away mid-gesture
