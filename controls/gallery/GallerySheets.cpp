@@ -608,7 +608,7 @@ void buildPicture(Sheet& sheet, const std::string& resourceFolder) {
     sheet.add(new CDisplayBitmap(sheet.at(60, 181, 15, 15), nullptr, 19007, icon, picture), "closed");
     auto* open = new CDisplayBitmap(sheet.at(165.5, 181, 15, 15), nullptr, 19007, icon, picture);
     open->blinkAlpha = 0.5f;
-    sheet.note(100, 202, 80, "open, blink 0.5");
+    sheet.note(100, 202, 80, "open, blink ½");
     sheet.addInteracted(open, "",
                         [](Toolkit::HeadlessFrame& window, CView& view) { window.click(centreOf(view)); });
 }
