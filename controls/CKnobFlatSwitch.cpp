@@ -30,7 +30,9 @@ double referenceScale(double width, double referenceSize) {
 CKnobFlatSwitch::CKnobFlatSwitch(const CRect& size, IControlListener* listener, std::int32_t tag,
                                  const ConfigKnob& knobConfig, int knobSteps)
     : CControl(size, listener, tag), config(knobConfig), steps(knobSteps),
-      litHalfWidth(knobSteps == 2 ? 51.0 : 104.0 / (knobSteps + 2)),
+      litHalfWidth(knobSteps == 2  ? 51.0
+                   : knobSteps > 2 ? 104.0 / (knobSteps + 2)
+                                   : 0.0),
       geometry(KnobGeometry::forSteps(knobSteps)), radius(size.getWidth() / 2.0),
       inset(std::floor(size.getWidth() / 14.0)),
       scale(referenceScale(size.getWidth(), knobConfig.referenceSize)),
