@@ -12,4 +12,22 @@
 struct ConfigGraphView {
     static constexpr std::size_t kSlotCount = 8;
     std::array<CColor, kSlotCount> colours{};
+
+    // The slots by meaning (the controls read these; the controller writes colours[]).
+    const CColor& background() const { return colours[0]; }
+    const CColor& trackBack() const { return colours[1]; }
+    const CColor& frame() const { return colours[2]; }
+    const CColor& signal() const { return colours[3]; }
+    const CColor& peak() const { return colours[4]; }
+    const CColor& clip() const { return colours[5]; }
+    const CColor& label() const { return colours[6]; }
+    const CColor& active() const { return colours[7]; }
+    CColor& background() { return colours[0]; }
+    CColor& trackBack() { return colours[1]; }
+    CColor& frame() { return colours[2]; }
+    CColor& signal() { return colours[3]; }
+    CColor& peak() { return colours[4]; }
+    CColor& clip() { return colours[5]; }
+    CColor& label() { return colours[6]; }
+    CColor& active() { return colours[7]; }
 };

@@ -16,4 +16,20 @@ struct ConfigKnob {
     std::array<CColor, kSlotCount> colours{};
     bool flag = false;
     double referenceSize = kReferenceSize;
+
+    // The slots by meaning (the controls read these; the controller writes colours[]).
+    const CColor& fill() const { return colours[0]; }
+    const CColor& fixedGrey() const { return colours[1]; }
+    const CColor& rim() const { return colours[2]; }
+    const CColor& activeArc() const { return colours[3]; }
+    const CColor& indicator() const { return colours[4]; }
+    const CColor& valueText() const { return colours[5]; }
+    const CColor& inactive() const { return colours[6]; }
+    CColor& fill() { return colours[0]; }
+    CColor& fixedGrey() { return colours[1]; }
+    CColor& rim() { return colours[2]; }
+    CColor& activeArc() { return colours[3]; }
+    CColor& indicator() { return colours[4]; }
+    CColor& valueText() { return colours[5]; }
+    CColor& inactive() { return colours[6]; }
 };

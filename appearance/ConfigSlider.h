@@ -12,4 +12,22 @@
 struct ConfigSlider {
     static constexpr std::size_t kSlotCount = 8;
     std::array<CColor, kSlotCount> colours{};
+
+    // The slots by meaning (the controls read these; the controller writes colours[]).
+    const CColor& background() const { return colours[0]; }
+    const CColor& frame() const { return colours[1]; }
+    const CColor& handle() const { return colours[2]; }
+    const CColor& handleRim() const { return colours[3]; }
+    const CColor& activeValueText() const { return colours[4]; }
+    const CColor& inactiveValueText() const { return colours[5]; }
+    const CColor& trackBack() const { return colours[6]; }
+    const CColor& trackFront() const { return colours[7]; }
+    CColor& background() { return colours[0]; }
+    CColor& frame() { return colours[1]; }
+    CColor& handle() { return colours[2]; }
+    CColor& handleRim() { return colours[3]; }
+    CColor& activeValueText() { return colours[4]; }
+    CColor& inactiveValueText() { return colours[5]; }
+    CColor& trackBack() { return colours[6]; }
+    CColor& trackFront() { return colours[7]; }
 };

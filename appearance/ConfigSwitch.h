@@ -13,4 +13,16 @@
 struct ConfigSwitch {
     static constexpr std::size_t kSlotCount = 5;
     std::array<CColor, kSlotCount> colours{};
+
+    // The slots by meaning (the controls read these; the controller writes colours[]).
+    const CColor& on() const { return colours[0]; }
+    const CColor& background() const { return colours[1]; }
+    const CColor& frame() const { return colours[2]; }
+    const CColor& inactiveText() const { return colours[3]; }
+    const CColor& activeText() const { return colours[4]; }
+    CColor& on() { return colours[0]; }
+    CColor& background() { return colours[1]; }
+    CColor& frame() { return colours[2]; }
+    CColor& inactiveText() { return colours[3]; }
+    CColor& activeText() { return colours[4]; }
 };

@@ -1,5 +1,9 @@
 #include "ThemeTestBench.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using Id = AppearanceController::ColourItemId;
@@ -100,6 +104,58 @@ TEST(AppearanceController, StyleRecordsFollowTheirRoleTables) {
                                      colour(Id::highlightFrameRGB), colour(Id::graphSignalRGB),
                                      colour(Id::graphPeakRGB), colour(Id::graphClipRGB),
                                      colour(Id::labelFontRGB), colour(Id::controlActiveRGB)}));
+}
+
+// The controls read the records through named slots; a theme giving every role its own colour shows
+// each name reaching its role.
+TEST(AppearanceController, NamedSlotsReadTheirRoles) {
+    ThemeTestBench bench;
+    std::vector<std::string> items;
+    for (std::size_t id = 0; id < Id::decoRGBA; ++id)
+        items.push_back(std::string(AppearanceController::kColourRoles[id].key) + ": [" +
+                        std::to_string(10 * id + 5) + ", " + std::to_string(250 - 10 * id) + ", " +
+                        std::to_string(id) + "]");
+    writeTextFile(bench.userFolder / "t.yaml", themeDocument("Distinct", items));
+    bench.controller.reload();
+    const AppearanceController& c = bench.controller;
+    const ConfigKnob& knob = c.configKnob;
+    const ConfigSlider& slider = c.configSlider;
+    const ConfigSwitch& a = c.configSwitchA;
+    const ConfigSwitch& b = c.configSwitchB;
+    const ConfigGraphView& graph = c.configGraphView;
+    const std::pair<const char*, std::pair<CColor, Id>> named[] = {
+        {"knob fill", {knob.fill(), Id::controlBackgroundRGB}},
+        {"knob rim", {knob.rim(), Id::knobRimRGB}},
+        {"knob activeArc", {knob.activeArc(), Id::controlActiveRGB}},
+        {"knob indicator", {knob.indicator(), Id::knobIndicatorRGB}},
+        {"knob valueText", {knob.valueText(), Id::displayValueFontRGB}},
+        {"knob inactive", {knob.inactive(), Id::controlInactiveRGB}},
+        {"slider background", {slider.background(), Id::controlBackgroundRGB}},
+        {"slider frame", {slider.frame(), Id::highlightFrameRGB}},
+        {"slider handle", {slider.handle(), Id::controlActiveRGB}},
+        {"slider handleRim", {slider.handleRim(), Id::knobRimRGB}},
+        {"slider activeValueText", {slider.activeValueText(), Id::activeValueFontRGB}},
+        {"slider inactiveValueText", {slider.inactiveValueText(), Id::inactiveValueFontRGB}},
+        {"slider trackBack", {slider.trackBack(), Id::sliderTrackBackRGB}},
+        {"slider trackFront", {slider.trackFront(), Id::sliderTrackFrontRGB}},
+        {"switch A on", {a.on(), Id::controlActiveRGB}},
+        {"switch A background", {a.background(), Id::controlBackgroundRGB}},
+        {"switch A frame", {a.frame(), Id::highlightFrameRGB}},
+        {"switch B frame", {b.frame(), Id::plainFrameRGB}},
+        {"switch B inactiveText", {b.inactiveText(), Id::inactiveValueFontRGB}},
+        {"switch B activeText", {b.activeText(), Id::activeValueFontRGB}},
+        {"graph background", {graph.background(), Id::graphBackgroundRGB}},
+        {"graph trackBack", {graph.trackBack(), Id::sliderTrackBackRGB}},
+        {"graph frame", {graph.frame(), Id::highlightFrameRGB}},
+        {"graph signal", {graph.signal(), Id::graphSignalRGB}},
+        {"graph peak", {graph.peak(), Id::graphPeakRGB}},
+        {"graph clip", {graph.clip(), Id::graphClipRGB}},
+        {"graph label", {graph.label(), Id::labelFontRGB}},
+        {"graph active", {graph.active(), Id::controlActiveRGB}},
+    };
+    for (const auto& [name, slot] : named)
+        EXPECT_EQ(slot.first, c.getColourById(slot.second)) << name;
+    EXPECT_EQ(knob.fixedGrey(), CColor(122, 122, 122, 255));
 }
 
 TEST(AppearanceController, TheChosenThemeIsRememberedAcrossInstancesEvenWhenItsFileMoved) {
