@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 // Index: construction · painting steps · title texture · toolbar strip · layout
 
@@ -39,14 +40,15 @@ CColor lightened(const CColor& colour, int amount) {
 
 GlyBackgroundBitmap::GlyBackgroundBitmap(const AppearanceController& appearance, const std::string& fontName,
                                          double width, double height, const std::string& version)
-    : CBitmap(width, height), colours{appearance.getColourById(Id::mainBackgroundRGB),
-                                      appearance.getColourById(Id::highlightLineRGB),
-                                      appearance.getColourById(Id::plainLineRGB),
-                                      appearance.getColourById(Id::knobRimRGB),
-                                      kFixedGreyColour,
-                                      appearance.getColourById(Id::labelFontRGB),
-                                      appearance.getColourById(Id::controlActiveRGB),
-                                      appearance.getColourById(Id::tooltipFontRGB)},
+    : CBitmap(width, std::ceil(kTitleStripHeight * height / PanelLayout::kReferenceHeight)),
+      colours{appearance.getColourById(Id::mainBackgroundRGB),
+              appearance.getColourById(Id::highlightLineRGB),
+              appearance.getColourById(Id::plainLineRGB),
+              appearance.getColourById(Id::knobRimRGB),
+              kFixedGreyColour,
+              appearance.getColourById(Id::labelFontRGB),
+              appearance.getColourById(Id::controlActiveRGB),
+              appearance.getColourById(Id::tooltipFontRGB)},
       decoration(appearance.getDecorationType()), font(fontName, 12.0, kNormalFace),
       versionLabel("v. " + version), panelWidth(width), panelHeight(height),
       sx(static_cast<float>(width * (1.0 / PanelLayout::kReferenceWidth))),
@@ -247,20 +249,33 @@ void GlyBackgroundBitmap::generateTitleTexture() {
     const int green = colours[kBackground].green;
     const int blue = colours[kBackground].blue;
     const auto firstByte = static_cast<std::uint8_t>(red < 33 ? 16 : red - 16);
+    // The column angles are the same in every row.
+    std::vector<float> cosB(static_cast<std::size_t>(columns));
+    std::vector<float> sinB(static_cast<std::size_t>(columns));
+    for (int x = 0; x < columns; ++x) {
+        const float b = static_cast<float>(x) * columnStep;
+        cosB[static_cast<std::size_t>(x)] = std::cos(b);
+        sinB[static_cast<std::size_t>(x)] = std::sin(b);
+    }
+    auto write = [&](std::uint8_t* p, float sinA, float cosA, std::size_t x) {
+        const int m = static_cast<int>(sinA * 32.0f * cosB[x] + 32.0f);
+        const int n = static_cast<int>(cosA * 32.0f * sinB[x] + 32.0f);
+        p[0] = firstByte;
+        p[1] = static_cast<std::uint8_t>(green - m >= m ? green - m : m);
+        p[2] = static_cast<std::uint8_t>(blue - n >= n ? blue - n : n);
+        p[3] = 255;
+    };
     for (int y = 1; y < d; y += 2) {
         std::uint8_t* row = pixels.getAddress() + static_cast<std::size_t>(y) * pixels.getBytesPerRow();
+        // The row's first pixel uses the angle of the row before.
+        const float first = static_cast<float>(y) * rowStep;
+        write(row, std::sin(first), std::cos(first), 0);
+        const float a = static_cast<float>(y + 1) * rowStep;
+        const float sinA = std::sin(a);
+        const float cosA = std::cos(a);
         const int lastColumn = y == d - 1 ? columns - 1 : columns;
-        for (int x = 0; x < lastColumn; ++x) {
-            const float a = static_cast<float>(x == 0 ? y : y + 1) * rowStep;
-            const float b = static_cast<float>(x) * columnStep;
-            const int m = static_cast<int>(std::sin(a) * 32.0f * std::cos(b) + 32.0f);
-            const int n = static_cast<int>(std::cos(a) * 32.0f * std::sin(b) + 32.0f);
-            std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
-            p[0] = firstByte;
-            p[1] = static_cast<std::uint8_t>(green - m >= m ? green - m : m);
-            p[2] = static_cast<std::uint8_t>(blue - n >= n ? blue - n : n);
-            p[3] = 255;
-        }
+        for (int x = 1; x < lastColumn; ++x)
+            write(row + static_cast<std::size_t>(x) * 4, sinA, cosA, static_cast<std::size_t>(x));
     }
 }
 

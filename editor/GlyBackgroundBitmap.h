@@ -18,7 +18,8 @@ class CDrawContext;
 // size, and while painting works out where every control and extra view goes. Lives for one painting:
 // made, drawn into the frame's background, its layout copied out, released. [ui-thread]
 //
-// It is itself a bitmap of the panel's size: the title strip's texture is generated into its own pixels.
+// It is itself a bitmap as wide as the panel and as high as the title strip: the strip's texture is
+// generated into its own pixels.
 class GlyBackgroundBitmap : public CBitmap {
 public:
     enum ColourSlot : std::size_t {
