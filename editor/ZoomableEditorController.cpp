@@ -81,6 +81,7 @@ bool ZoomableEditorController::open(void* parentWindow) {
     mailbox.clear();
     if (!view->open(parentWindow, getExactWidth(), getExactHeight(), vstguiEditor.get(), contentView,
                     platformType)) {
+        contentView->close(); // before its views go with the frame
         view.reset();
         configuration.releaseContentView(contentView);
         contentView = nullptr;

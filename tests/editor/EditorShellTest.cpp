@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -231,6 +233,26 @@ TEST_F(EditorShell, PostedValuesReachThePanelAtIdle) {
     bench.editor->refreshParameter(6, 0.1f);
     bench.editor->idle();
     EXPECT_EQ(bench.editor->getContentView(), nullptr);
+}
+
+// A host window the editor cannot reach (no X server): open fails cleanly and a later open works.
+TEST_F(EditorShell, AWindowThatCannotBeMadeLeavesTheEditorClosed) {
+    InstanceBench bench;
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display != nullptr ? display : "";
+    setenv("DISPLAY", ":9999", 1);
+    bench.editor->setPlatformType(PlatformType::kDefaultNative);
+    EXPECT_FALSE(bench.editor->open(nullptr));
+    EXPECT_EQ(bench.editor->getContentView(), nullptr);
+    EXPECT_EQ(bench.editor->getView(), nullptr);
+    bench.editor->idle();
+    bench.editor->close();
+    if (saved.empty())
+        unsetenv("DISPLAY");
+    else
+        setenv("DISPLAY", saved.c_str(), 1);
+    bench.editor->setPlatformType(PlatformType::kHeadless);
+    EXPECT_TRUE(bench.open());
 }
 
 TEST_F(EditorShell, OpensAgainAfterCloseAndAnswersTheSameSize) {
