@@ -4,6 +4,7 @@
 #include "EditorTestBench.h"
 
 #include "CCalvaneAmpModPassiveDisplay.h"
+#include "CControl.h"
 #include "CKeyCode.h"
 #include "CMovieButton.h"
 #include "CTextEdit.h"
@@ -71,6 +72,47 @@ TEST_F(ContentView, TypedTimesReachTheHostUnlessTheLineIsSynced) {
     // Line 2's field follows line 2's sync only.
     EXPECT_TRUE(content.getTimeEntryField(1)->getMouseEnabled() ==
                 !(content.value(EditorContentView::kSync2) > 0.0f));
+}
+
+// An edit on a linked control is sent to its partner too (pans mirrored); with the link off, not.
+TEST_F(ContentView, LinkSwitchesCopyEditsToThePartnerAsTheyAreMade) {
+    struct Case {
+        int link;
+        float linkValue;
+        int edited;
+        float value;
+        int partner; // -1: none
+        float partnerValue;
+    };
+    const Case cases[] = {
+        {29, 1.0f, 21, 0.6f, 8, 0.6f},  {29, 1.0f, 8, 0.3f, 21, 0.3f},  {29, 0.0f, 8, 0.3f, -1, 0.0f},
+        {30, 1.0f, 13, 0.4f, 26, 0.4f}, {30, 1.0f, 26, 0.3f, 13, 0.3f}, {30, 1.0f, 14, 0.8f, 27, 0.2f},
+        {30, 1.0f, 27, 0.3f, 14, 0.7f}, {30, 0.4f, 14, 0.8f, -1, 0.0f}, {28, 1.0f, 9, 0.5f, 22, 0.5f},
+        {28, 1.0f, 23, 0.9f, 10, 0.9f}, {28, 0.0f, 22, 0.5f, -1, 0.0f},
+    };
+    InstanceBench bench;
+    ASSERT_TRUE(bench.open());
+    EditorContentView& content = *bench.content();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "link " << c.link << "=" << c.linkValue << ", edit " << c.edited);
+        for (int link : {28, 29, 30})
+            content.refreshParameter(link, link == c.link ? c.linkValue : 0.0f);
+        bench.host.automations.clear();
+        auto edited = owned(new CControl(CRect(0, 0, 10, 10), &content, c.edited));
+        edited->setValue(c.value);
+        content.valueChanged(edited);
+
+        ASSERT_FALSE(bench.host.automations.empty());
+        EXPECT_EQ(bench.host.automations.front(), std::make_pair(c.edited, c.value));
+        if (c.partner < 0) {
+            EXPECT_EQ(bench.host.automations.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(bench.host.automations.size(), 2u);
+        EXPECT_EQ(bench.host.automations[1].first, c.partner);
+        EXPECT_FLOAT_EQ(bench.host.automations[1].second, c.partnerValue);
+        EXPECT_FLOAT_EQ(content.value(c.partner), c.partnerValue) << "the panel shows it too";
+    }
 }
 
 struct ClearCase {
