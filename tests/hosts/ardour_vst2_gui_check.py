@@ -33,7 +33,9 @@ from ardour_vst2_check import LUASESSION, Ardour, log  # noqa: E402
 ARDOUR = "/usr/bin/ardour"
 TOOLS = ("Xvfb", "xdotool", "xwininfo", "xdpyinfo", "import", "compare", "convert")
 SCREEN = (1600, 1000)
-MIX_BUTTON = (1327, 72)
+# The "Mix" button sits at a fixed distance from the main window's top-right corner (the window's width
+# varies from run to run); the first processor of the first strip at a fixed place in the mixer.
+MIX_BUTTON_FROM_RIGHT = (21, 72)
 FIRST_PROCESSOR = (333, 207)
 # The editor at the default zoom step: 1052.8 x 649.6 units, its X window whole pixels.
 EDITOR_SIZE = (1053, 650)
@@ -76,6 +78,10 @@ class Display:
 
     def click(self, x, y, repeat=1):
         self.run("xdotool", "mousemove", str(x), str(y), "click", "--repeat", str(repeat), "--delay", "80", "1")
+
+    def geometry(self, window):
+        values = dict(line.split("=") for line in self.run("xdotool", "getwindowgeometry", "--shell", window).split())
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
     def search(self, name):
         found = self.run("xdotool", "search", "--name", name).split()
@@ -172,8 +178,9 @@ def wait_for_main_window(display, out, ardour_process):
     for _ in range(180):
         if ardour_process.poll() is not None:
             raise Failure("Ardour exited while starting (code %s)" % ardour_process.returncode)
-        if display.search("^check - Ardour"):
-            return
+        main = display.search("^check - Ardour")
+        if main:
+            return main
         warning = re.search(r"^\s+(0x[0-9a-f]+) \(has no name\).*451x129\+(-?\d+)\+(-?\d+)", display.tree(), re.M)
         if warning:
             x, y = int(warning.group(2)), int(warning.group(3))
@@ -183,9 +190,7 @@ def wait_for_main_window(display, out, ardour_process):
         setup = display.search("^Audio/MIDI Setup$")
         if setup and not engine_answered:
             time.sleep(1)
-            geometry = dict(line.split("=") for line in
-                            display.run("xdotool", "getwindowgeometry", "--shell", setup).split())
-            x, y = int(geometry["X"]), int(geometry["Y"])
+            x, y, _, _ = display.geometry(setup)
             display.click(x + 289, y + 50)
             time.sleep(1.2)
             display.click(x + 269, y + 94)
@@ -292,11 +297,13 @@ def main():
     status = 0
     step = "start"
     try:
-        wait_for_main_window(display, out, process)
+        main = wait_for_main_window(display, out, process)
         log(out, "Ardour's GUI is up after %.1f s" % (time.time() - started))
         time.sleep(3)
-        display.click(*MIX_BUTTON)
+        x, y, width, _ = display.geometry(main)
+        display.click(x + width - MIX_BUTTON_FROM_RIGHT[0], y + MIX_BUTTON_FROM_RIGHT[1])
         time.sleep(3)
+        display.screenshot(os.path.join(out, "screen-mixer.png"))
         before_editor = descriptors(process.pid)
 
         step = "open"
