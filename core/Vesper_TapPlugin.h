@@ -30,6 +30,7 @@ public:
     PreferencesRegistry& getPreferences() { return preferences; }
     AppearanceController& getAppearanceController() { return appearanceController; }
     Modulations& getModulations() { return modulations; }
+    MeteringData& getMeteringData() { return meteringData; }
 
 private:
     // Construction order is destruction order reversed: keep it as listed.

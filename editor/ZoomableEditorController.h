@@ -12,7 +12,6 @@
 
 class AppearanceController;
 class AppearanceManager;
-class CRect;
 class EditorToPluginCoreInterface;
 class PreferencesRegistry;
 class PresetManager;
