@@ -8,8 +8,11 @@ Vesper_TapPlugin::Vesper_TapPlugin(const PluginProperties& properties, Parameter
                                    MeteringData& meteringData, VstSynth& engine, PluginFactory* factory)
     : PluginCore(properties, parameters, engine, factory), appearanceFactory(getLogger()),
       appearanceManager(appearanceFactory), preferences(properties.pluginKey),
-      appearanceController(appearanceFactory, appearanceManager, preferences), meteringData(meteringData),
-      synth(engine) {}
+      appearanceController(appearanceFactory, appearanceManager, preferences),
+      editor(createInstanceEditor({getPresetManager(), *this, appearanceManager, getLogger(),
+                                   appearanceController, preferences, meteringData, properties.version,
+                                   nullptr})),
+      meteringData(meteringData), synth(engine) {}
 
 Vesper_TapPlugin::~Vesper_TapPlugin() = default;
 

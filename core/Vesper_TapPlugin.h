@@ -3,9 +3,12 @@
 #include "AppearanceController.h"
 #include "AppearanceFactory.h"
 #include "AppearanceManager.h"
+#include "InstanceEditor.h"
 #include "Modulations.h"
 #include "PluginCore.h"
 #include "PreferencesRegistry.h"
+
+#include <memory>
 
 class MeteringData;
 class VstSynth;
@@ -18,8 +21,8 @@ public:
                      VstSynth& engine, PluginFactory* factory);
     ~Vesper_TapPlugin() override;
 
-    // No editor yet: hosts see an effect without one.
-    EditorCore* getEditor() override { return nullptr; }
+    // The editor controller; null in programs built without a GUI (hosts then see no editor).
+    EditorCore* getEditor() override { return editor ? editor->getEditorCore() : nullptr; }
     void randomiseParameters(int key, int amount) override;
 
     AppearanceFactory& getAppearanceFactory() { return appearanceFactory; }
@@ -36,6 +39,8 @@ private:
     AppearanceManager appearanceManager;
     PreferencesRegistry preferences;
     AppearanceController appearanceController;
+    // The editor configuration and the editor controller, for the instance's whole life.
+    std::unique_ptr<InstanceEditor> editor;
     Modulations modulations;
     MeteringData& meteringData;
     VstSynth& synth;

@@ -5,7 +5,9 @@
 #   1. build/           Release: the whole suite.
 #   2. build-sanitize/  AddressSanitizer + UndefinedBehaviorSanitizer (g++): the whole suite again; the
 #                       content render check runs its quick form; real-host and valgrind runs skip.
-#   3. build-fuzz/      clang with libFuzzer: every fuzz target for CALVANE_FUZZ_SECONDS (default 20)
+#   3. build-tsan/      ThreadSanitizer: the editor's thread test only (the core's automation from another
+#                       thread while the UI thread opens, idles, zooms and closes the editor).
+#   4. build-fuzz/      clang with libFuzzer: every fuzz target for CALVANE_FUZZ_SECONDS (default 20)
 #                       on its seed corpus; any finding fails. CALVANE_FUZZ_SECONDS=0 skips this step.
 # Longer fuzzing by hand: fuzz/run-long.sh.
 set -euo pipefail
@@ -40,6 +42,12 @@ UBSAN_OPTIONS=print_stacktrace=1 \
 LSAN_OPTIONS=suppressions="$PWD/tests/support/lsan.supp":print_suppressions=0 \
 CALVANE_CONTENT_QUICK=1 \
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 900
+
+step "ThreadSanitizer build and the editor's thread test"
+cmake -S . -B build-tsan "${checkingFlags[@]}" -DCALVANE_SANITIZE=thread
+cmake --build build-tsan -j "$jobs" --target editor_thread_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    ctest --test-dir build-tsan -R '^EditorThreads\.' --output-on-failure --no-tests=error
 
 if [ "$fuzzSeconds" != 0 ]; then
     step "Fuzzing: every target for ${fuzzSeconds} s"

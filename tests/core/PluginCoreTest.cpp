@@ -379,7 +379,7 @@ TEST_F(PluginInstance, EntryBuildsACompleteInstanceOnce) {
     EXPECT_EQ(factory->getPluginInstance(), core);
     EXPECT_EQ(factory->getParameters().getCount(), 39u);
     EXPECT_STREQ(Platform::getPluginKey(), "Calvane");
-    EXPECT_EQ(core->getEditorCore(), nullptr);
+    EXPECT_EQ(core->getEditorCore(), core->getEditor());
     EXPECT_TRUE(core->getPresetManager().areAllPresetFilesLoaded());
     EXPECT_TRUE(core->getLogger().getMessages().empty());
     PluginFactory::destroy(factory);

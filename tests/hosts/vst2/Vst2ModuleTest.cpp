@@ -74,11 +74,21 @@ TEST_F(Vst2Module, StartUpAsksTheHostOnlyForItsVersion) {
     EXPECT_EQ(e->initialDelay, 0);
 }
 
-TEST_F(Vst2Module, AnEffectWithoutEditorSaysSo) {
-    EXPECT_EQ(host->effect()->flags & effFlagsHasEditor, 0);
+// The editor's own opcodes are covered by tests/editor; here only whether the module reports one: a
+// module built without the GUI has none.
+TEST_F(Vst2Module, TheEffectReportsAnEditorExactlyWhenBuiltWithTheGui) {
     ERect* rect = nullptr;
-    EXPECT_EQ(host->dispatch(effEditGetRect, 0, 0, &rect), 0);
-    EXPECT_EQ(host->dispatch(effEditOpen, 0, 0, nullptr), 0);
+    if (CALVANE_WITH_GUI) {
+        EXPECT_NE(host->effect()->flags & effFlagsHasEditor, 0);
+        ASSERT_EQ(host->dispatch(effEditGetRect, 0, 0, &rect), 1);
+        ASSERT_NE(rect, nullptr);
+        EXPECT_GT(rect->right - rect->left, 0);
+        EXPECT_GT(rect->bottom - rect->top, 0);
+    } else {
+        EXPECT_EQ(host->effect()->flags & effFlagsHasEditor, 0);
+        EXPECT_EQ(host->dispatch(effEditGetRect, 0, 0, &rect), 0);
+        EXPECT_EQ(host->dispatch(effEditOpen, 0, 0, nullptr), 0);
+    }
 }
 
 TEST(Vst2ModuleEntry, AHostWithoutVersionGetsNothing) {

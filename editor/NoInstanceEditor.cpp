@@ -1,0 +1,6 @@
+#include "InstanceEditor.h"
+
+// Programs without a GUI: the instance has no editor.
+std::unique_ptr<InstanceEditor> createInstanceEditor(const InstanceEditorContext& /*context*/) {
+    return nullptr;
+}

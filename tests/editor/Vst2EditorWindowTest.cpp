@@ -1,0 +1,215 @@
+// The built module's editor in a real X11 window. The test plays a Linux VST 2.4 host the way Ardour
+// does: it asks for the rectangle, makes a parent window of that size on its own display connection,
+// hands its id to effEditOpen, then calls effEditIdle from the same thread. Two instances keep their
+// editors open side by side. The window shows exactly the headless render of the same state.
+
+// gtest first: Xlib's macros (None, Bool, Status) would break its headers.
+#include <gtest/gtest.h>
+
+#include "EditorTestBench.h"
+#include "TestXServer.h"
+#include "VstTestHost.h"
+
+#include "CBitmapPixelAccess.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using vsthost::Instance;
+using vsthost::Module;
+
+int openFileDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+Size editorRect(Instance& host) {
+    ERect* rect = nullptr;
+    if (host.dispatch(effEditGetRect, 0, 0, &rect) != 1 || rect == nullptr) return {};
+    return {rect->right - rect->left, rect->bottom - rect->top};
+}
+
+// The one child window the plug-in made in the parent; 0 when there is none.
+Window pluginWindow(Display* display, Window parent, int* count = nullptr) {
+    Window root = 0;
+    Window parentOfParent = 0;
+    Window* children = nullptr;
+    unsigned int n = 0;
+    XQueryTree(display, parent, &root, &parentOfParent, &children, &n);
+    const Window child = n > 0 ? children[0] : 0;
+    if (children != nullptr) XFree(children);
+    if (count != nullptr) *count = static_cast<int>(n);
+    return child;
+}
+
+// Pixels of a window that differ from the image by more than the tolerance on some channel, inside the
+// rectangle the host sized its window to (the editor's last, partly covered pixel column and row lie
+// outside it). A failing comparison leaves the window's picture in the test's temporary folder.
+int differingPixels(Display* display, Window window, CBitmap& expected, int tolerance, Size visible) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    attributes.width = std::min(attributes.width, visible.width);
+    attributes.height = std::min(attributes.height, visible.height);
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return -1;
+    auto shot = owned(new CBitmap(attributes.width, attributes.height));
+    int differing = 0;
+    {
+        CBitmapPixelAccess pixels(expected);
+        CBitmapPixelAccess window(*shot);
+        for (int y = 0; y < std::min(attributes.height, pixels.getBitmapHeight()); ++y)
+            for (int x = 0; x < std::min(attributes.width, pixels.getBitmapWidth()); ++x) {
+                const unsigned long p = XGetPixel(image, x, y);
+                const auto r = static_cast<std::uint8_t>((p & image->red_mask) >> 16);
+                const auto g = static_cast<std::uint8_t>((p & image->green_mask) >> 8);
+                const auto b = static_cast<std::uint8_t>(p & image->blue_mask);
+                window.setColor(x, y, CColor(r, g, b));
+                const CColor e = pixels.getColor(x, y);
+                if (std::abs(r - e.red) > tolerance || std::abs(g - e.green) > tolerance ||
+                    std::abs(b - e.blue) > tolerance)
+                    ++differing;
+            }
+    }
+    XDestroyImage(image);
+    if (differing != 0) {
+        const auto folder = testsupport::temporaryHome().parent_path();
+        shot->savePng((folder / "calvane-editor-window.png").string());
+        expected.savePng((folder / "calvane-editor-expected.png").string());
+    }
+    return differing;
+}
+
+class HostWindow {
+public:
+    HostWindow(Display* display, Size size) : display(display) {
+        window =
+            XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(size.width),
+                                static_cast<unsigned>(size.height), 0, 0, 0);
+        XMapWindow(display, window);
+        XSync(display, False);
+    }
+    ~HostWindow() {
+        XDestroyWindow(display, window);
+        XSync(display, False);
+    }
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    Display* display;
+    Window window;
+};
+
+void idle(Instance& host, Display* display, int ticks);
+
+// The editor in a parent window, brought to the front and repainted, compared with the render.
+int differingFromRender(Instance& host, Display* display, Window parent, CBitmap& expected) {
+    XRaiseWindow(display, parent);
+    XSync(display, False);
+    idle(host, display, 3);
+    const Window editor = pluginWindow(display, parent);
+    return editor != 0 ? differingPixels(display, editor, expected, 2, editorRect(host)) : -1;
+}
+
+void idle(Instance& host, Display* display, int ticks) {
+    for (int i = 0; i < ticks; ++i) {
+        host.dispatch(effEditIdle);
+        XSync(display, False);
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
+    }
+}
+
+TEST(Vst2EditorWindow, OpensInTheHostsWindowBesideASecondInstance) {
+    testsupport::TestXServer server;
+    if (!server.available) GTEST_SKIP() << server.problem;
+    editortest::clearPreferences();
+    std::string error;
+    std::shared_ptr<Module> module = Module::load(CALVANE_MODULE_PATH, error);
+    ASSERT_TRUE(module) << error;
+
+    // The picture the window must show: the same state rendered headless in process.
+    SharedPointer<CBitmap> expected;
+    {
+        editortest::InstanceBench bench;
+        ASSERT_TRUE(bench.open());
+        bench.editor->idle();
+        expected = SharedPointer<CBitmap>(&bench.window().renderAll());
+    }
+
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const int descriptorsBefore = openFileDescriptors();
+    {
+        Instance first(module);
+        Instance second(module);
+        ASSERT_TRUE(first.valid() && second.valid());
+        for (Instance* host : {&first, &second}) {
+            EXPECT_NE(host->effect()->flags & effFlagsHasEditor, 0);
+            const Size size = editorRect(*host);
+            EXPECT_EQ(size.width, 1052);
+            EXPECT_EQ(size.height, 649);
+        }
+
+        HostWindow firstParent(display, editorRect(first));
+        HostWindow secondParent(display, editorRect(second));
+        ASSERT_EQ(first.dispatch(effEditOpen, 0, reinterpret_cast<VstIntPtr>(display),
+                                 reinterpret_cast<void*>(firstParent.window)),
+                  1);
+        ASSERT_EQ(second.dispatch(effEditOpen, 0, reinterpret_cast<VstIntPtr>(display),
+                                  reinterpret_cast<void*>(secondParent.window)),
+                  1);
+        idle(first, display, 3);
+        idle(second, display, 3);
+
+        int children = 0;
+        const Window firstEditor = pluginWindow(display, firstParent.window, &children);
+        ASSERT_EQ(children, 1);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, firstEditor, &attributes);
+        EXPECT_EQ(attributes.width, 1053); // 1052.8 wide: the window covers the last partial pixel
+        EXPECT_EQ(attributes.height, 650);
+        EXPECT_EQ(differingFromRender(first, display, firstParent.window, *expected), 0);
+        EXPECT_EQ(differingFromRender(second, display, secondParent.window, *expected), 0);
+
+        // One closes; the other keeps working; the first opens again.
+        first.dispatch(effEditClose);
+        XSync(display, False);
+        pluginWindow(display, firstParent.window, &children);
+        EXPECT_EQ(children, 0);
+        EXPECT_EQ(differingFromRender(second, display, secondParent.window, *expected), 0);
+        ASSERT_EQ(first.dispatch(effEditOpen, 0, reinterpret_cast<VstIntPtr>(display),
+                                 reinterpret_cast<void*>(firstParent.window)),
+                  1);
+        EXPECT_EQ(differingFromRender(first, display, firstParent.window, *expected), 0);
+
+        first.dispatch(effEditClose);
+        // The second instance goes away with its editor still open, as when a host removes a plug-in.
+        second.close();
+        XSync(display, False);
+        pluginWindow(display, secondParent.window, &children);
+        EXPECT_EQ(children, 0);
+    }
+    XCloseDisplay(display);
+    EXPECT_EQ(openFileDescriptors(), descriptorsBefore - 1) << "every editor's display connection is closed";
+}
+
+} // namespace
