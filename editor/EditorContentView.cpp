@@ -125,7 +125,7 @@ void EditorContentView::createTimeEntryFields() {
     for (std::size_t line = 0; line < 2; ++line) {
         auto* field =
             new CTextEdit(timeEntryRects[line], this, tags[line], "", nullptr, CParamDisplay::kNoFrame);
-        if (fontFactory != nullptr) field->setFont(fontFactory->getScaledSmallFont());
+        if (fontFactory != nullptr) field->setFont(*fontFactory->getScaledSmallFont());
         field->setBackColor(kTimeEntryBackground);
         // A synced line's field has no background: its text must read on the panel in every theme.
         field->setFontColor(appearanceController.getColourById(AppearanceController::labelFontRGB));
@@ -222,7 +222,7 @@ void EditorContentView::handleZoom(const CRect& newRect) {
     // The fields keep their text size in step with the panel; a copied font would stay at the old size.
     if (fontFactory != nullptr)
         for (CTextEdit* field : timeEntryFields)
-            if (field != nullptr) field->setFont(fontFactory->getScaledSmallFont());
+            if (field != nullptr) field->setFont(*fontFactory->getScaledSmallFont());
 }
 
 void EditorContentView::setColours() {

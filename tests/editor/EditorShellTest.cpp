@@ -67,7 +67,7 @@ TEST_F(EditorShell, TheSkinPreferenceDecidesTheSize) {
         EXPECT_DOUBLE_EQ(bench.editor->getExactWidth(), c.width);
         EXPECT_DOUBLE_EQ(bench.editor->getExactHeight(), c.height);
         EXPECT_EQ(bench.frame()->getViewSize(), CRect(0, 0, c.width, c.height));
-        EXPECT_FLOAT_EQ(bench.editor->getFontFactory().getScaledSmallFont().getSize(),
+        EXPECT_FLOAT_EQ(bench.editor->getFontFactory().getScaledSmallFont()->getSize(),
                         14.0 * c.width / 752.0);
     }
 }
