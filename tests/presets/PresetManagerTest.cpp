@@ -45,7 +45,7 @@ TEST_F(PresetManagerTest, EmptyFoldersGiveTheInitProgram) {
     EXPECT_EQ(current->getFullName(), kInit + ": Init");
     EXPECT_EQ(manager.getCurrentProgramName(), "Init");
     for (std::size_t index = 0; index < 39; ++index)
-        EXPECT_EQ(current->getParameterValue(index), kEchoParameterRows[index].normalisedDefault);
+        EXPECT_EQ(current->getParameterValue(index), EchoParameters::kTable[index].defaultValue);
     EXPECT_TRUE(manager.areAllPresetFilesLoaded());
 }
 
