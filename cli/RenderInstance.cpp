@@ -98,7 +98,7 @@ std::vector<const PresetRef*> suggestions(const std::vector<PresetRef>& presets,
 
 RenderInstance::RenderInstance() : factory(PluginCore::entry()), core(factory->getPluginInstance()) {
     // Sends the start-up program to the engine, as at a host's instantiation.
-    core->connectVst2Plugin(&host);
+    core->connectHostAdapter(&host);
 }
 
 RenderInstance::~RenderInstance() {
