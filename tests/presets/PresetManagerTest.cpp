@@ -204,7 +204,7 @@ TEST_F(PresetManagerTest, SavingWritesTheEditedSetWhateverIsShown) {
     program->selectValueSet(Program::Original); // the A/B compare shows the saved values
     ASSERT_TRUE(manager.overwrite(program));
     EXPECT_FALSE(program->isDirty());
-    EXPECT_EQ(program->getGetValueSetType(), Program::Current);
+    EXPECT_EQ(program->getSelectedValueSet(), Program::Current);
     EXPECT_NE(readTextFile(bench.userFolder / "mine.yaml").find("\n  mix: 0.75\n"), std::string::npos);
 }
 
