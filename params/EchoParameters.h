@@ -263,6 +263,15 @@ constexpr bool isOn(float v) {
     return v >= kSwitchOnFrom;
 }
 
+// What the value texts (and the panel's enabling) call no modulation: a depth that shows "0", a bend
+// that shows "0", a pitch that shows "0.0".
+constexpr bool isDepthZero(float v) {
+    return v < kDepthTextFrom;
+}
+inline bool isBendCentred(float v) {
+    return std::fabs(v - 0.5f) <= kBendTextCentre;
+}
+
 // Continuous rows: the plain quantity.
 inline float plainValue(int index, float v) {
     return convert(row(index).plain, v);
@@ -331,13 +340,13 @@ void writeValueText(int index, float v, ValueOf&& valueOf, char* text, unsigned 
         std::snprintf(text, maxLen, "%d", stepOf(index, v));
         return;
     case Text::Depth:
-        std::snprintf(text, maxLen, "%s", v < kDepthTextFrom ? "0" : "amp mod");
+        std::snprintf(text, maxLen, "%s", isDepthZero(v) ? "0" : "amp mod");
         return;
     case Text::PanDistance:
         std::snprintf(text, maxLen, "%1.2f", static_cast<double>(std::fabs(2.0f * v - 1.0f)));
         return;
     case Text::Bend:
-        if (std::fabs(v - 0.5f) <= kBendTextCentre)
+        if (isBendCentred(v))
             std::snprintf(text, maxLen, "%s", "0");
         else
             std::snprintf(text, maxLen, "%s", v > kBendUpAbove ? "bend up" : "bend down");
