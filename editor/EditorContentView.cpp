@@ -372,7 +372,7 @@ void EditorContentView::updateModulationDisplay(CCalvaneAmpModPassiveDisplay* di
 }
 
 void EditorContentView::applyEnablingRules(int index) {
-    // A pitch whose text shows "0.0": the shifter has nothing to do.
+    // A line shifts pitch unless its pitch text shows "0.0".
     auto shiftsPitch = [this](int pitch) { return EchoParameters::plainValue(pitch, value(pitch)) != 0.0f; };
     // "div" only while its line modulates: depth not zero or the envelope away from its centre.
     auto modulates = [this](int depth, int envelope) {
