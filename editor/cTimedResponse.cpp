@@ -63,7 +63,10 @@ void cTimedResponse::draw(CDrawContext* context) {
     CRect clip;
     c.getClipRect(clip);
     c.setClipRect(clip.bound(box));
-    c.setFont(DialogLook::dialogueFont(kFontSize, DialogLook::zoomOf(*this)));
+    // Sized for the widest count, so the text keeps its size while counting down.
+    const std::string widest = DialogLook::bracketed(message) + " 00";
+    c.setFont(DialogLook::fitted(DialogLook::dialogueFont(kFontSize, DialogLook::zoomOf(*this)),
+                                 widest.c_str(), box.getWidth() - 2.0 * r.getWidth() / 25.0));
     c.setFontColor(DialogLook::kTextColour);
     const std::string text = DialogLook::bracketed(message) + " " + std::to_string(counter);
     c.drawString(text.c_str(), CRect(box.left, box.top + unitY, box.right, box.top + 3.0 * unitY),
