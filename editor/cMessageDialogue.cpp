@@ -1,6 +1,7 @@
 #include "cMessageDialogue.h"
 
 #include "CDrawContext.h"
+#include "CFrame.h"
 #include "CViewContainer.h"
 #include "DialogLook.h"
 
@@ -85,4 +86,7 @@ void cMessageDialogue::close(IdStringPtr told) {
         parent->invalid();
     }
     changed(told);
+    // Shown on its own as the frame's modal view, a hidden box would still hold every click.
+    if (CFrame* frame = getFrame(); frame != nullptr && frame->getModalView() == this)
+        frame->setModalView(nullptr);
 }

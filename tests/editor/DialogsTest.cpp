@@ -286,6 +286,12 @@ TEST(MessageDialogue, APlainMessageGoesOnAnyLeftClickAQuestionOnlyOnItsAnswers) 
     EXPECT_FALSE(question->isAnswered());
     EXPECT_EQ(dependent.messages.back(), cMessageDialogue::kAnswerNo);
     fixture.frame().removeAll();
+
+    // On its own as the frame's modal view, an answered box gives the slot up: the panel takes clicks again.
+    auto* modal = new cMessageDialogue(CRect(0, 0, 752, 464), "Saved", nullptr);
+    ASSERT_TRUE(fixture.frame().setModalView(modal));
+    fixture.window().click(CPoint(400, 400));
+    EXPECT_EQ(fixture.frame().getModalView(), nullptr);
 }
 
 // --------------------------------------------------------------------------------------- timed response
