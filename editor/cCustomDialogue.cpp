@@ -40,8 +40,9 @@ CRect cCustomDialogue::getLinkRect() const {
     if (!hasLink()) return {};
     const CRect& r = getViewSize();
     const CPoint u = DialogLook::unitOf(r);
+    const double zoom = DialogLook::zoomOf(*this);
     const double width =
-        DialogLook::dialogueFont(kFontSize, DialogLook::zoomOf(*this)).getStringWidth(kLinkText);
+        DialogLook::dialogueFont(kFontSize, zoom).getStringWidth(kLinkText) + 2.0 * kLinkPadding * zoom;
     const double centre = getBox().getCenter().x;
     return {centre - width / 2.0, r.bottom - 8.0 * u.y, centre + width / 2.0, r.bottom - 7.0 * u.y};
 }
