@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,8 +40,9 @@ inline constexpr std::uint32_t kPortCount = kControlCount + 6;
 
 // How LV2 should present a parameter. The engine reads switches as on from 0.5 and three-way
 // parameters as off up to 0.25, first mode up to 0.52, second mode above; the scale points sit inside
-// those ranges, so a host's choice means to the engine what the host shows.
-enum class Kind { Continuous, Switch, ThreeWay };
+// those ranges, so a host's choice means to the engine what the host shows. "div" takes six steps
+// (int(5·v + 0.5) + 1 cycles); its scale points are the steps' own values with their value texts.
+enum class Kind { Continuous, Switch, ThreeWay, Steps };
 
 struct ScalePoint {
     const char* label;
@@ -54,6 +56,9 @@ inline constexpr float kThreeWaySecondAbove = 0.52f;
 inline constexpr std::array<ScalePoint, 3> kTapeCompModes{
     {{"off", 0.0f}, {"gentle", 0.5f}, {"strong", 1.0f}}};
 inline constexpr std::array<ScalePoint, 3> kDriftModes{{{"off", 0.0f}, {"mode 1", 0.5f}, {"mode 2", 1.0f}}};
+inline constexpr std::array<ScalePoint, 6> kDivSteps{
+    {{"1", 0.0f}, {"2", 0.2f}, {"3", 0.4f}, {"4", 0.6f}, {"5", 0.8f}, {"6", 1.0f}}};
+inline constexpr int kDivStepCount = 6;
 
 constexpr Kind kindOf(std::uint32_t index) {
     using namespace EchoParameters;
@@ -73,13 +78,17 @@ constexpr Kind kindOf(std::uint32_t index) {
     case kTapeComp:
     case kDrift:
         return Kind::ThreeWay;
+    case kDiv1:
+    case kDiv2:
+        return Kind::Steps;
     default:
         return Kind::Continuous;
     }
 }
 
-// Only meaningful for Kind::ThreeWay.
-constexpr const std::array<ScalePoint, 3>& scalePointsOf(std::uint32_t index) {
+// Only meaningful for Kind::ThreeWay and Kind::Steps.
+constexpr std::span<const ScalePoint> scalePointsOf(std::uint32_t index) {
+    if (kindOf(index) == Kind::Steps) return kDivSteps;
     return index == EchoParameters::kDrift ? kDriftModes : kTapeCompModes;
 }
 
@@ -90,9 +99,16 @@ constexpr float presentedValue(std::uint32_t index, float value) {
     case Kind::Switch:
         return value >= kSwitchOnFrom ? 1.0f : 0.0f;
     case Kind::ThreeWay: {
-        const auto& points = scalePointsOf(index);
+        const auto points = scalePointsOf(index);
         if (value <= kThreeWayFirstAbove) return points[0].value;
         return value <= kThreeWaySecondAbove ? points[1].value : points[2].value;
+    }
+    case Kind::Steps: {
+        const int step = static_cast<int>(static_cast<float>(kDivStepCount - 1) * value + 0.5f);
+        return kDivSteps[static_cast<std::size_t>(step < 0                   ? 0
+                                                  : step > kDivStepCount - 1 ? kDivStepCount - 1
+                                                                             : step)]
+            .value;
     }
     default:
         return value;
@@ -102,6 +118,9 @@ constexpr float presentedValue(std::uint32_t index, float value) {
 static_assert(presentedValue(EchoParameters::kTapeComp, kTapeCompModes[1].value) == kTapeCompModes[1].value &&
                   presentedValue(EchoParameters::kDrift, kDriftModes[2].value) == kDriftModes[2].value,
               "every scale point lies inside the mode it names");
+static_assert(presentedValue(EchoParameters::kDiv1, 0.3f) == kDivSteps[2].value &&
+                  presentedValue(EchoParameters::kDiv2, kDivSteps[4].value) == kDivSteps[4].value,
+              "a div value is shown as the step the engine plays");
 
 // A valid LV2 symbol ([A-Za-z_][A-Za-z0-9_]*) from a parameter name: lower case, every run of other
 // characters one "_", none at the ends, "_" before a leading digit. "Line 1 On" → "line_1_on".

@@ -121,7 +121,7 @@ std::string Lv2TurtleWriter::manifest(const std::vector<Preset>& presets) const 
     return out.str();
 }
 
-std::string Lv2TurtleWriter::plugin() const {
+std::string Lv2TurtleWriter::plugin(const std::vector<float>& defaults) const {
     const std::string self = kPluginUri;
     const auto [minor, micro] = minorAndMicro(properties.version);
     std::ostringstream out;
@@ -147,7 +147,8 @@ std::string Lv2TurtleWriter::plugin() const {
         << "    lv2:port ";
 
     for (std::uint32_t i = 0; i < kControlCount; ++i) {
-        const float defaultValue = presentedValue(i, parameters.getNormalisedDefaultValue(i));
+        const float defaultValue =
+            presentedValue(i, i < defaults.size() ? defaults[i] : parameters.getNormalisedDefaultValue(i));
         out << "[\n        a lv2:InputPort , lv2:ControlPort ;\n        lv2:index " << i << " ;\n"
             << "        lv2:symbol " << literal(symbolFromName(parameters.getFullName(i))) << " ;\n"
             << "        lv2:name " << literal(parameters.getFullName(i)) << " ;\n"
@@ -157,9 +158,10 @@ std::string Lv2TurtleWriter::plugin() const {
         case Kind::Switch:
             out << " ;\n        lv2:portProperty lv2:toggled";
             break;
-        case Kind::ThreeWay: {
+        case Kind::ThreeWay:
+        case Kind::Steps: {
             out << " ;\n        lv2:portProperty lv2:enumeration ;\n        lv2:scalePoint ";
-            const auto& points = scalePointsOf(i);
+            const auto points = scalePointsOf(i);
             for (std::size_t p = 0; p < points.size(); ++p)
                 out << (p > 0 ? " , " : "") << "[\n            rdfs:label " << literal(points[p].label)
                     << " ;\n            rdf:value " << number(points[p].value) << "\n        ]";

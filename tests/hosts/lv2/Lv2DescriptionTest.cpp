@@ -24,7 +24,7 @@ namespace {
 
 using namespace lv2host;
 
-enum class Kind { Continuous, Switch, ThreeWay };
+enum class Kind { Continuous, Switch, ThreeWay, Steps };
 
 struct PortRow {
     const char* name;
@@ -33,7 +33,8 @@ struct PortRow {
     Kind kind;
 };
 
-// The parameter table, with the symbols hosts know the ports by.
+// The parameter table, with the symbols hosts know the ports by (defaults: the parameters' own, which a
+// preset document's missing keys take).
 const PortRow kParameterPorts[kControls] = {
     {"input", "input", 0.786f, Kind::Continuous},
     {"mix", "mix", 0.5f, Kind::Continuous},
@@ -42,7 +43,7 @@ const PortRow kParameterPorts[kControls] = {
     {"Line 1 On", "line_1_on", 1.0f, Kind::Switch},
     {"rate 1", "rate_1", 0.5f, Kind::Continuous},
     {"depth 1", "depth_1", 0.0f, Kind::Continuous},
-    {"div 1", "div_1", 0.0f, Kind::Continuous},
+    {"div 1", "div_1", 0.0f, Kind::Steps},
     {"feed 1", "feed_1", 0.46f, Kind::Continuous},
     {"LP1", "lp1", 1.0f, Kind::Continuous},
     {"HP1", "hp1", 0.1f, Kind::Continuous},
@@ -55,7 +56,7 @@ const PortRow kParameterPorts[kControls] = {
     {"Line 2 On", "line_2_on", 1.0f, Kind::Switch},
     {"rate 2", "rate_2", 0.5f, Kind::Continuous},
     {"depth 2", "depth_2", 0.0f, Kind::Continuous},
-    {"div 2", "div_2", 0.0f, Kind::Continuous},
+    {"div 2", "div_2", 0.0f, Kind::Steps},
     {"feed 2", "feed_2", 0.46f, Kind::Continuous},
     {"LP2", "lp2", 1.0f, Kind::Continuous},
     {"HP2", "hp2", 0.1f, Kind::Continuous},
@@ -97,8 +98,8 @@ TEST_F(Lv2Description, ControlPortsFollowTheParameterTable) {
     EXPECT_EQ(lilv_plugin_get_num_ports_of_class(plugin, world.node(LV2_CORE__ControlPort),
                                                  world.node(LV2_CORE__InputPort), nullptr),
               kControls);
-    std::vector<float> minimum(kPorts), maximum(kPorts), defaults(kPorts);
-    lilv_plugin_get_port_ranges_float(plugin, minimum.data(), maximum.data(), defaults.data());
+    std::vector<float> minimum(kPorts), maximum(kPorts);
+    lilv_plugin_get_port_ranges_float(plugin, minimum.data(), maximum.data(), nullptr);
     for (std::uint32_t i = 0; i < kControls; ++i) {
         const PortRow& row = kParameterPorts[i];
         SCOPED_TRACE(row.name);
@@ -109,18 +110,21 @@ TEST_F(Lv2Description, ControlPortsFollowTheParameterTable) {
         lilv_node_free(name);
         EXPECT_EQ(minimum[i], 0.0f);
         EXPECT_EQ(maximum[i], 1.0f);
-        EXPECT_EQ(defaults[i], row.defaultValue);
         EXPECT_EQ(lilv_port_has_property(plugin, port(i), world.node(LV2_CORE__toggled)),
                   row.kind == Kind::Switch);
         EXPECT_EQ(lilv_port_has_property(plugin, port(i), world.node(LV2_CORE__enumeration)),
-                  row.kind == Kind::ThreeWay);
+                  row.kind == Kind::ThreeWay || row.kind == Kind::Steps);
     }
 }
 
 // A host offers exactly these choices; each value lies in the engine's range for that mode (off up
-// to 0.25, first mode up to 0.52, second above).
-TEST_F(Lv2Description, ThreeWayPortsOfferTheirModesAsScalePoints) {
+// to 0.25, first mode up to 0.52, second above), and div's steps carry their value texts.
+TEST_F(Lv2Description, SteppedPortsOfferTheirChoicesAsScalePoints) {
+    const std::map<float, std::string> divSteps = {{0.0f, "1"}, {0.2f, "2"}, {0.4f, "3"},
+                                                   {0.6f, "4"}, {0.8f, "5"}, {1.0f, "6"}};
     const std::map<std::uint32_t, std::map<float, std::string>> expected = {
+        {7, divSteps},
+        {20, divSteps},
         {33, {{0.0f, "off"}, {0.5f, "gentle"}, {1.0f, "strong"}}},
         {34, {{0.0f, "off"}, {0.5f, "mode 1"}, {1.0f, "mode 2"}}},
     };
@@ -237,6 +241,26 @@ TEST_F(Lv2Description, EveryFactoryPresetCarriesTheValuesOfItsFile) {
             EXPECT_EQ(host.control(i), expected) << kParameterPorts[i].name;
         }
     }
+}
+
+// A host sets every port to its default when it makes an instance: the defaults are the program the
+// plug-in starts with (the first factory preset in menu order), toggles and steps as the host shows them,
+// not the parameters' own defaults.
+TEST_F(Lv2Description, PortDefaultsAreTheStartUpProgram) {
+    const PresetFile startUp = readPresetFile(std::filesystem::path(CALVANE_FACTORY_PRESETS) /
+                                              "Basic Echoes" / "All-Round Echo.yaml");
+    ASSERT_EQ(startUp.values.size(), kControls);
+    std::vector<float> defaults(kPorts);
+    lilv_plugin_get_port_ranges_float(world.plugin(), nullptr, nullptr, defaults.data());
+    std::size_t unlikeTheParameterDefault = 0;
+    for (std::uint32_t i = 0; i < kControls; ++i) {
+        const PortRow& row = kParameterPorts[i];
+        const float value = startUp.values.at(row.name);
+        // Every value of this program already lies on its toggle's or step's choices.
+        EXPECT_EQ(defaults[i], value) << row.name;
+        unlikeTheParameterDefault += value != row.defaultValue ? 1 : 0;
+    }
+    EXPECT_GT(unlikeTheParameterDefault, 5u) << "the fixture no longer tells the two apart";
 }
 
 } // namespace
