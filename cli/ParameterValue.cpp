@@ -5,62 +5,84 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
-// Index: kinds · reading the text · values per kind · the forms in words
+// Index: what a parameter takes · reading the text · values per form · the forms in words
 
-// The maps below are the inverses of the engine's (input gain, delay time and its sync grid, grain rate,
-// filter cut-offs, semitones, div steps, the three-way thresholds). The renderer's tests read each value
-// back through the engine's own value text, so a change on either side shows there.
+// Everything here is read from the parameter table: kinds, steps, modes, the conversions to plain units
+// (inverted here) and the time rules. The renderer's tests read each value back through the engine's own
+// value text.
 
 namespace {
 
 using namespace EchoParameters;
 
-// ------------------------------------------------------------------------------------------- kinds
+// ------------------------------------------------------------------------- what a parameter takes
 
-enum class Kind { plain, level, time, rate, lowPass, highPass, pitch, div, toggle, tapeComp, drift };
+enum class Form { plain, quantity, time, steps, toggle, modes };
 
-Kind kindOf(std::size_t index) {
-    switch (static_cast<int>(index)) {
-    case kInput:
-        return Kind::level;
-    case kTime1:
-    case kTime2:
-        return Kind::time;
-    case kRate1:
-    case kRate2:
-        return Kind::rate;
-    case kLowPass1:
-    case kLowPass2:
-        return Kind::lowPass;
-    case kHighPass1:
-    case kHighPass2:
-        return Kind::highPass;
-    case kPitch1:
-    case kPitch2:
-        return Kind::pitch;
-    case kDiv1:
-    case kDiv2:
-        return Kind::div;
-    case kSync1:
-    case kLine1On:
-    case kPhase1:
-    case kSync2:
-    case kLine2On:
-    case kPhase2:
-    case kLinkFilters:
-    case kLinkFeeds:
-    case kLinkLevels:
-    case kTriplets1:
-    case kTriplets2:
-        return Kind::toggle;
-    case kTapeComp:
-        return Kind::tapeComp;
-    case kDrift:
-        return Kind::drift;
-    default:
-        return Kind::plain;
+// The plain unit a continuous row is typed in, folded ("hz", "st", "db"); empty for none. The input's
+// plain quantity is its gain in dB, which the table defines without a unit label.
+std::string unitOf(int index) {
+    if (index == kInput) return "db";
+    const char* label = row(index).label;
+    if (label == nullptr) return {};
+    std::string unit;
+    for (const char* c = label; *c != 0; ++c)
+        unit += static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c - 'A' + 'a' : *c);
+    return unit;
+}
+
+Form formOf(int index) {
+    const Row& r = row(index);
+    switch (r.kind) {
+    case Kind::Switch:
+        return Form::toggle;
+    case Kind::Steps:
+        return Form::steps;
+    case Kind::Modes:
+        return Form::modes;
+    case Kind::Continuous:
+        break;
     }
+    if (r.text == Text::Time) return Form::time;
+    return unitOf(index).empty() ? Form::plain : Form::quantity;
+}
+
+// The normalised value whose plain quantity is x: the inverse of the row's conversion.
+double normalisedFor(const Conversion& c, double x) {
+    switch (c.shape) {
+    case Shape::Linear:
+        return (x - c.b) / c.a;
+    case Shape::Squared:
+        return std::sqrt(std::max(0.0, (x - c.b) / c.a));
+    case Shape::Exponential:
+        return std::log(x / c.a) / std::log(static_cast<double>(c.b));
+    case Shape::Identity:
+        break;
+    }
+    return x;
+}
+
+std::string numberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// The unit as written in messages: "dB", "Hz", "st".
+std::string shownUnit(int index) {
+    return index == kInput ? "dB" : row(index).label;
+}
+
+// "-44dB", "+12dB", "500Hz": a limit as the user would type it, signed where the range is.
+std::string limitText(int index, float normalised) {
+    const double x = plainValue(index, normalised);
+    const bool signedRange = plainValue(index, 0.0f) < 0.0f;
+    std::string text = signedRange && x > 0.0 ? std::string(1, '+') : std::string();
+    text += numberText(x);
+    text += shownUnit(index);
+    return text;
 }
 
 // ------------------------------------------------------------------------------- reading the text
@@ -110,7 +132,7 @@ std::string quoted(std::string_view text) {
     return result;
 }
 
-// ------------------------------------------------------------------------------ values per kind
+// ------------------------------------------------------------------------------- values per form
 
 using ParameterValue::Reading;
 using ParameterValue::Write;
@@ -123,107 +145,70 @@ Reading failure(std::string why) {
     return Reading{{}, std::move(why), {}};
 }
 
-// A number with a unit inside [low, high] (in that unit), or why not.
-std::optional<std::string> outOfRange(const Quantity& quantity, std::string_view text, double low,
-                                      double high, std::string_view name, const std::string& lowText,
-                                      const std::string& highText) {
-    if (quantity.number >= low && quantity.number <= high) return std::nullopt;
-    return quoted(trimmed(text)) + " is out of range for " + std::string(name) + " (" + lowText + " to " +
-           highText + ")";
+std::string outOfRange(std::string_view text, std::string_view name, const std::string& low,
+                       const std::string& high) {
+    return quoted(trimmed(text)) + " is out of range for " + std::string(name) + " (" + low + " to " + high +
+           ")";
 }
 
-// time 1 and time 2: the unit decides between a free and a synced time and sets the switches to match.
-Reading readTime(std::size_t index, const Quantity& quantity, std::string_view text, std::string_view name,
-                 bool& understood) {
-    const bool first = static_cast<int>(index) == kTime1;
-    const std::size_t sync = first ? kSync1 : kSync2;
-    const std::size_t triplets = first ? kTriplets1 : kTriplets2;
-    understood = true;
+// Rates, cut-offs, semitones and the input gain: the plain quantity in the row's unit (Hz also as kHz).
+std::optional<Reading> readQuantity(int index, const Quantity& quantity, std::string_view text) {
+    const std::string unit = unitOf(index);
+    double x = quantity.number;
+    if (unit == "hz" && quantity.unit == "khz")
+        x *= 1000.0;
+    else if (quantity.unit != unit)
+        return std::nullopt;
+    const double low = plainValue(index, 0.0f);
+    const double high = plainValue(index, 1.0f);
+    if (x < low || x > high)
+        return failure(outOfRange(text, row(index).name, limitText(index, 0.0f), limitText(index, 1.0f)));
+    return single(static_cast<std::size_t>(index), normalisedFor(row(index).plain, x));
+}
+
+// time 1 and time 2: the unit decides between a free and a synced time and sets the line's switches to
+// match, before the time (a free time sent while sync is still on would be put on the sync grid).
+std::optional<Reading> readTime(int index, const Quantity& quantity, std::string_view text) {
+    const LineIndexes& line = kLines[index == kLines[0].time ? 0 : 1];
+    const auto sync = static_cast<std::size_t>(line.sync);
+    const auto triplets = static_cast<std::size_t>(line.triplets);
+    const double longestMs = kLongestFreeTimeSeconds * 1000.0;
     if (quantity.unit == "ms" || quantity.unit == "s") {
         const double ms = quantity.unit == "s" ? quantity.number * 1000.0 : quantity.number;
-        if (ms < 0.0 || ms > 2000.0)
-            return failure(*outOfRange({ms, ""}, text, 0.0, 2000.0, name, "0ms", "2000ms"));
-        return Reading{{{sync, 0.0f}, {index, static_cast<float>(ms / 2000.0)}}, {}, {}};
+        if (ms < 0.0 || ms > longestMs)
+            return failure(outOfRange(text, row(index).name, "0ms", numberText(longestMs) + "ms"));
+        return Reading{
+            {{sync, 0.0f}, {static_cast<std::size_t>(index), static_cast<float>(ms / longestMs)}}, {}, {}};
     }
-    for (const int steps : {32, 24}) {
+    for (const bool inTriplets : {false, true}) {
+        const int steps = stepsPerBar(inTriplets);
         if (quantity.unit != std::string(1, '/') + std::to_string(steps)) continue;
         const double n = quantity.number;
         if (n != std::floor(n) || n < 1.0 || n > steps)
-            return failure(quoted(trimmed(text)) + " is no synced time of " + std::string(name) + " (1/" +
+            return failure(quoted(trimmed(text)) + " is no synced time of " + row(index).name + " (1/" +
                            std::to_string(steps) + " to " + std::to_string(steps) + "/" +
                            std::to_string(steps) + ")");
-        // The middle of step n of the engine's reading, so the sync grid the engine applies keeps it.
+        // The middle of step n as the engine reads it, so the sync grid it applies keeps the step.
         const double normalised = (n - 1.0) / static_cast<double>(steps - 1);
-        return Reading{
-            {{sync, 1.0f}, {triplets, steps == 24 ? 1.0f : 0.0f}, {index, static_cast<float>(normalised)}},
-            {},
-            {}};
+        return Reading{{{sync, 1.0f},
+                        {triplets, inTriplets ? 1.0f : 0.0f},
+                        {static_cast<std::size_t>(index), static_cast<float>(normalised)}},
+                       {},
+                       {}};
     }
-    understood = false;
-    return {};
+    return std::nullopt;
 }
 
-Reading readWithUnit(std::size_t index, Kind kind, const Quantity& quantity, std::string_view text,
-                     std::string_view name, bool& understood) {
-    understood = true;
-    const std::string& unit = quantity.unit;
-    const double hz = unit == "khz" ? quantity.number * 1000.0 : quantity.number;
-    const bool isHz = unit == "hz" || unit == "khz";
-    switch (kind) {
-    case Kind::level:
-        if (unit != "db") break;
-        if (auto why = outOfRange(quantity, text, -44.0, 12.0, name, "-44dB", "+12dB")) return failure(*why);
-        return single(index, (quantity.number + 44.0) / 56.0);
-    case Kind::time:
-        return readTime(index, quantity, text, name, understood);
-    case Kind::rate:
-        if (!isHz) break;
-        if (auto why = outOfRange({hz, ""}, text, 2.0, 100.0, name, "2Hz", "100Hz")) return failure(*why);
-        return single(index, std::sqrt((hz - 2.0) / 98.0));
-    case Kind::lowPass:
-        if (!isHz) break;
-        if (auto why = outOfRange({hz, ""}, text, 500.0, 20000.0, name, "500Hz", "20kHz"))
-            return failure(*why);
-        return single(index, std::log(hz / 500.0) / std::log(40.0));
-    case Kind::highPass:
-        if (!isHz) break;
-        if (auto why = outOfRange({hz, ""}, text, 20.0, 6000.0, name, "20Hz", "6kHz")) return failure(*why);
-        return single(index, std::log(hz / 20.0) / std::log(300.0));
-    case Kind::pitch:
-        if (unit != "st") break;
-        if (auto why = outOfRange(quantity, text, -12.0, 12.0, name, "-12st", "+12st")) return failure(*why);
-        return single(index, (quantity.number + 12.0) / 24.0);
-    default:
-        break;
+std::optional<Reading> readWord(int index, const std::string& word) {
+    const Row& r = row(index);
+    if (r.kind == Kind::Switch) {
+        if (word == "on") return single(static_cast<std::size_t>(index), 1.0);
+        if (word == "off") return single(static_cast<std::size_t>(index), 0.0);
     }
-    understood = false;
-    return {};
-}
-
-Reading readWord(std::size_t index, Kind kind, const std::string& word) {
-    struct Choice {
-        const char* word;
-        float value;
-    };
-    static constexpr Choice kToggle[] = {{"off", 0.0f}, {"on", 1.0f}};
-    // Inside the engine's three ranges: off up to 0.25, the first mode up to 0.52, the second above.
-    static constexpr Choice kTapeComp[] = {{"off", 0.0f}, {"gentle", 0.5f}, {"strong", 1.0f}};
-    static constexpr Choice kDrift[] = {{"off", 0.0f}, {"mode 1", 0.5f}, {"mode 2", 1.0f}};
-    const auto find = [&](const auto& choices) -> Reading {
-        for (const Choice& choice : choices)
-            if (word == choice.word) return single(index, choice.value);
-        return {};
-    };
-    switch (kind) {
-    case Kind::toggle:
-        return find(kToggle);
-    case Kind::tapeComp:
-        return find(kTapeComp);
-    case Kind::drift:
-        return find(kDrift);
-    default:
-        return {};
-    }
+    if (r.kind == Kind::Modes)
+        for (const Mode& mode : r.modes->modes)
+            if (word == mode.label) return single(static_cast<std::size_t>(index), mode.value);
+    return std::nullopt;
 }
 
 } // namespace
@@ -237,67 +222,63 @@ std::optional<std::size_t> ParameterValue::indexOf(std::string_view name) {
 }
 
 ParameterValue::Reading ParameterValue::read(std::size_t index, std::string_view text) {
-    const Kind kind = kindOf(index);
-    const std::string_view name = kTable[index].name;
+    const int i = static_cast<int>(index);
+    const Form form = formOf(i);
+    const std::string name = row(i).name;
     const std::string forms = otherForms(index);
-    const std::string also = forms.empty() ? std::string() : ", or " + forms;
 
     const std::optional<Quantity> quantity = quantityOf(text);
     if (quantity && quantity->unit.empty()) {
         const double number = quantity->number;
         if (number >= 0.0 && number <= 1.0) {
             Reading reading = single(index, number);
-            if (kind == Kind::div && number == 1.0)
-                reading.note = quoted(std::string(name) + "=1") +
-                               " is the normalised value 1, which shows as 6 (cycles); for one cycle write 0";
+            if (form == Form::steps && number == 1.0)
+                reading.note = quoted(name + "=1") + " is the normalised value 1, which shows as " +
+                               std::to_string(row(i).steps) + "; for the first step write 0";
             return reading;
         }
-        if (kind == Kind::div && number == std::floor(number) && number >= 2.0 && number <= 6.0)
-            return single(index, (number - 1.0) / 5.0);
+        const int steps = row(i).steps;
+        if (form == Form::steps && number == std::floor(number) && number >= 2.0 && number <= steps)
+            return single(index, (number - 1.0) / static_cast<double>(steps - 1));
         if (forms.empty()) return failure("the value must be from 0 to 1");
-        return failure(quoted(trimmed(text)) + " is no normalised value (0 to 1); " + std::string(name) +
-                       " also takes " + forms);
+        return failure(quoted(trimmed(text)) + " is no normalised value (0 to 1); " + name + " also takes " +
+                       forms);
     }
-    if (quantity) {
-        bool understood = false;
-        Reading reading = readWithUnit(index, kind, *quantity, text, name, understood);
-        if (understood) return reading;
-    } else if (Reading reading = readWord(index, kind, folded(text)); !reading.writes.empty()) {
-        return reading;
-    }
+    std::optional<Reading> reading;
+    if (quantity && form == Form::quantity)
+        reading = readQuantity(i, *quantity, text);
+    else if (quantity && form == Form::time)
+        reading = readTime(i, *quantity, text);
+    else if (!quantity)
+        reading = readWord(i, folded(text));
+    if (reading) return *reading;
     if (forms.empty())
-        return failure(quoted(trimmed(text)) + " is not a number (" + std::string(name) +
+        return failure(quoted(trimmed(text)) + " is not a number (" + name +
                        " takes a normalised value, 0 to 1)");
-    return failure(quoted(trimmed(text)) + " is no value of " + std::string(name) +
-                   ": give a normalised value from 0 to 1" + also);
+    return failure(quoted(trimmed(text)) + " is no value of " + name +
+                   ": give a normalised value from 0 to 1, or " + forms);
 }
 
 // ----------------------------------------------------------------------------- the forms in words
 
 std::string ParameterValue::otherForms(std::size_t index) {
-    switch (kindOf(index)) {
-    case Kind::level:
-        return "a level in dB, -44dB to +12dB";
-    case Kind::time:
-        return "a free time in ms (0ms to 2000ms, sync off) or a synced time in 32nds or 24ths of a bar "
-               "(1/32 to 32/32, 1/24 to 24/24)";
-    case Kind::rate:
-        return "a grain rate in Hz, 2Hz to 100Hz";
-    case Kind::lowPass:
-        return "a cut-off in Hz or kHz, 500Hz to 20kHz";
-    case Kind::highPass:
-        return "a cut-off in Hz or kHz, 20Hz to 6kHz";
-    case Kind::pitch:
-        return "semitones, -12st to +12st";
-    case Kind::div:
-        return "a whole number of cycles from 2 to 6";
-    case Kind::toggle:
+    const int i = static_cast<int>(index);
+    const Row& r = row(i);
+    switch (formOf(i)) {
+    case Form::quantity:
+        return "a value in " + shownUnit(i) + (unitOf(i) == "hz" ? " or kHz" : "") + ", " +
+               limitText(i, 0.0f) + " to " + limitText(i, 1.0f);
+    case Form::time:
+        return "a free time in ms (0ms to " + numberText(kLongestFreeTimeSeconds * 1000.0) +
+               "ms, sync off) or a synced time in 32nds or 24ths of a bar (1/32 to 32/32, 1/24 to 24/24)";
+    case Form::steps:
+        return "a step as it shows, a whole number from 2 to " + std::to_string(r.steps);
+    case Form::toggle:
         return "on or off";
-    case Kind::tapeComp:
-        return "off, gentle or strong";
-    case Kind::drift:
-        return "off, mode 1 or mode 2";
-    case Kind::plain:
+    case Form::modes:
+        return std::string(r.modes->modes[0].label) + ", " + r.modes->modes[1].label + " or " +
+               r.modes->modes[2].label;
+    case Form::plain:
         break;
     }
     return {};

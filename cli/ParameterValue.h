@@ -7,7 +7,8 @@
 #include <vector>
 
 // The VALUE of "--set NAME=VALUE" read the way the parameter shows it, turned into the normalised
-// values a host would send.
+// values a host would send. What each parameter takes follows from the parameter table (its kind,
+// unit label, conversion, steps, modes and time rules):
 //
 //   a plain number from 0 to 1      the normalised value itself, for every parameter
 //   input                           a level in dB: "-6dB", "+3 dB" (-44 to +12)

@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,58 +37,37 @@ inline constexpr std::uint32_t kEvents = kControlCount + 4;
 inline constexpr std::uint32_t kTransport = kControlCount + 5;
 inline constexpr std::uint32_t kPortCount = kControlCount + 6;
 
-// How LV2 should present a parameter. The engine reads switches as on from 0.5 and three-way
-// parameters as off up to 0.25, first mode up to 0.52, second mode above; the scale points sit inside
-// those ranges, so a host's choice means to the engine what the host shows. "div" takes six steps
-// (int(5·v + 0.5) + 1 cycles); its scale points are the steps' own values with their value texts.
+// How LV2 presents a parameter, from the parameter table's kind: switches as toggles, three-way
+// parameters as enumerations whose scale points are the table's modes, steps ("div") as enumerations
+// whose scale points are the steps' own values with their value texts ("1" to "6"), everything else as a
+// continuous 0..1 port.
 enum class Kind { Continuous, Switch, ThreeWay, Steps };
 
-struct ScalePoint {
-    const char* label;
-    float value;
-};
-
-inline constexpr float kSwitchOnFrom = 0.5f;
-inline constexpr float kThreeWayFirstAbove = 0.25f;
-inline constexpr float kThreeWaySecondAbove = 0.52f;
-
-inline constexpr std::array<ScalePoint, 3> kTapeCompModes{
-    {{"off", 0.0f}, {"gentle", 0.5f}, {"strong", 1.0f}}};
-inline constexpr std::array<ScalePoint, 3> kDriftModes{{{"off", 0.0f}, {"mode 1", 0.5f}, {"mode 2", 1.0f}}};
-inline constexpr std::array<ScalePoint, 6> kDivSteps{
-    {{"1", 0.0f}, {"2", 0.2f}, {"3", 0.4f}, {"4", 0.6f}, {"5", 0.8f}, {"6", 1.0f}}};
-inline constexpr int kDivStepCount = 6;
+using ScalePoint = EchoParameters::Mode;
 
 constexpr Kind kindOf(std::uint32_t index) {
-    using namespace EchoParameters;
-    switch (index) {
-    case kSync1:
-    case kLine1On:
-    case kPhase1:
-    case kSync2:
-    case kLine2On:
-    case kPhase2:
-    case kLinkFilters:
-    case kLinkFeeds:
-    case kLinkLevels:
-    case kTriplets1:
-    case kTriplets2:
+    switch (EchoParameters::row(static_cast<int>(index)).kind) {
+    case EchoParameters::Kind::Switch:
         return Kind::Switch;
-    case kTapeComp:
-    case kDrift:
+    case EchoParameters::Kind::Modes:
         return Kind::ThreeWay;
-    case kDiv1:
-    case kDiv2:
+    case EchoParameters::Kind::Steps:
         return Kind::Steps;
     default:
         return Kind::Continuous;
     }
 }
 
-// Only meaningful for Kind::ThreeWay and Kind::Steps.
-constexpr std::span<const ScalePoint> scalePointsOf(std::uint32_t index) {
-    if (kindOf(index) == Kind::Steps) return kDivSteps;
-    return index == EchoParameters::kDrift ? kDriftModes : kTapeCompModes;
+// Only meaningful for Kind::ThreeWay.
+constexpr const std::array<ScalePoint, 3>& scalePointsOf(std::uint32_t index) {
+    return EchoParameters::row(static_cast<int>(index)).modes->modes;
+}
+
+// Only meaningful for Kind::Steps: the value that stands for step 1..steps, (step − 1) / (steps − 1), the
+// middle of the values the engine reads as that step.
+constexpr float stepValue(std::uint32_t index, int step) {
+    return static_cast<float>(step - 1) /
+           static_cast<float>(EchoParameters::row(static_cast<int>(index)).steps - 1);
 }
 
 // The value a toggle or enumeration port shows for a stored normalised value: the engine's reading of
@@ -97,30 +75,22 @@ constexpr std::span<const ScalePoint> scalePointsOf(std::uint32_t index) {
 constexpr float presentedValue(std::uint32_t index, float value) {
     switch (kindOf(index)) {
     case Kind::Switch:
-        return value >= kSwitchOnFrom ? 1.0f : 0.0f;
+        return EchoParameters::isOn(value) ? 1.0f : 0.0f;
     case Kind::ThreeWay: {
-        const auto points = scalePointsOf(index);
-        if (value <= kThreeWayFirstAbove) return points[0].value;
-        return value <= kThreeWaySecondAbove ? points[1].value : points[2].value;
+        const int mode = EchoParameters::modeOf(static_cast<int>(index), value);
+        return scalePointsOf(index)[static_cast<std::size_t>(mode)].value;
     }
-    case Kind::Steps: {
-        const int step = static_cast<int>(static_cast<float>(kDivStepCount - 1) * value + 0.5f);
-        return kDivSteps[static_cast<std::size_t>(step < 0                   ? 0
-                                                  : step > kDivStepCount - 1 ? kDivStepCount - 1
-                                                                             : step)]
-            .value;
-    }
+    case Kind::Steps:
+        return stepValue(index, EchoParameters::stepOf(static_cast<int>(index), value));
     default:
         return value;
     }
 }
 
-static_assert(presentedValue(EchoParameters::kTapeComp, kTapeCompModes[1].value) == kTapeCompModes[1].value &&
-                  presentedValue(EchoParameters::kDrift, kDriftModes[2].value) == kDriftModes[2].value,
-              "every scale point lies inside the mode it names");
-static_assert(presentedValue(EchoParameters::kDiv1, 0.3f) == kDivSteps[2].value &&
-                  presentedValue(EchoParameters::kDiv2, kDivSteps[4].value) == kDivSteps[4].value,
-              "a div value is shown as the step the engine plays");
+static_assert(presentedValue(EchoParameters::kDiv1, 0.3f) == stepValue(EchoParameters::kDiv1, 3) &&
+                  presentedValue(EchoParameters::kDiv2, stepValue(EchoParameters::kDiv2, 5)) ==
+                      stepValue(EchoParameters::kDiv2, 5),
+              "a step's value is shown as the step the engine plays");
 
 // A valid LV2 symbol ([A-Za-z_][A-Za-z0-9_]*) from a parameter name: lower case, every run of other
 // characters one "_", none at the ends, "_" before a leading digit. "Line 1 On" → "line_1_on".

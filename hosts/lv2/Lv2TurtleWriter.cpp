@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <set>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 // Index: helpers · manifest · plug-in · presets · checks
 
@@ -160,11 +163,18 @@ std::string Lv2TurtleWriter::plugin(const std::vector<float>& defaults) const {
             break;
         case Kind::ThreeWay:
         case Kind::Steps: {
+            // Three-way: the table's modes. Steps: each step's value with its value text, "1" to "6".
+            std::vector<std::pair<std::string, float>> points;
+            if (kindOf(i) == Kind::ThreeWay)
+                for (const ScalePoint& mode : scalePointsOf(i))
+                    points.emplace_back(mode.label, mode.value);
+            else
+                for (int step = 1; step <= EchoParameters::row(static_cast<int>(i)).steps; ++step)
+                    points.emplace_back(std::to_string(step), stepValue(i, step));
             out << " ;\n        lv2:portProperty lv2:enumeration ;\n        lv2:scalePoint ";
-            const auto points = scalePointsOf(i);
             for (std::size_t p = 0; p < points.size(); ++p)
-                out << (p > 0 ? " , " : "") << "[\n            rdfs:label " << literal(points[p].label)
-                    << " ;\n            rdf:value " << number(points[p].value) << "\n        ]";
+                out << (p > 0 ? " , " : "") << "[\n            rdfs:label " << literal(points[p].first)
+                    << " ;\n            rdf:value " << number(points[p].second) << "\n        ]";
             break;
         }
         case Kind::Continuous:

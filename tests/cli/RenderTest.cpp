@@ -167,9 +167,9 @@ TEST_F(RenderTest, SetTakesTheUnitsTheParameterShows) {
         // A plain 0 or 1 stays normalised, with a word on the 1 that may have meant one cycle.
         {{"div 1=0", "div 2=1"},
          {{"div 1", "1"}, {"div 2", "6"}},
-         "calvane-render: warning: --set: 'div 2=1' is the normalised value 1, which shows as 6 (cycles); "
-         "for "
-         "one cycle write 0\n"},
+         "calvane-render: warning: --set: 'div 2=1' is the normalised value 1, which shows as 6; for the "
+         "first "
+         "step write 0\n"},
         {{"sync 1=off", "phase 2=ON", "Line 2 On=Off"},
          {{"sync 1", "0.00"}, {"phase 2", "1.00"}, {"Line 2 On", "0.00"}}},
         {{"tape comp=gentle", "ana drift=Mode 2"}, {{"tape comp", "0.50"}, {"ana drift", "1.00"}}},
