@@ -24,7 +24,9 @@ public:
     Lv2TurtleWriter(const PluginProperties& properties, const Parameters& parameters);
 
     std::string manifest(const std::vector<Preset>& presets) const;
-    std::string plugin() const;
+    // defaults: the port defaults, normalised, one per parameter: the program an instance starts with,
+    // so a host that sets every port to its default at instantiation keeps that program's sound.
+    std::string plugin(const std::vector<float>& defaults) const;
     std::string presets(const std::vector<Preset>& presets) const;
 
     // Empty when every symbol is valid and unique and every preset has a full value set and a unique
