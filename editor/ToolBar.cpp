@@ -82,6 +82,8 @@ void ToolBar::CreateToolBarView(CFrame* frameIn, float zoomFactorIn, ScaledFontF
         new COptionMenu(block[PanelLayout::kMainMenu], this, options.mainMenuTag, nullptr, kMainMenuStyle);
     addMainMenuEntries(options.mainMenuOptionBits);
     mainMenu->setBackColor(kTransparentBack);
+    // The lists of the icon menus in the panel font, so that they grow with the zoom like the rest.
+    mainMenu->setFont(*fontFactory->getScaledSmallFont());
     frame->addView(mainMenu);
 
     compareLabel = new CSimpleLabel(block[PanelLayout::kCompareLabel], true, kCentred);
@@ -138,6 +140,7 @@ void ToolBar::CreateToolBarView(CFrame* frameIn, float zoomFactorIn, ScaledFontF
     themeMenu = new COptionMenu(block[PanelLayout::kThemeMenu], this, -1, nullptr, kThemeMenuStyle);
     addThemesToMenu();
     themeMenu->setBackColor(kTransparentBack);
+    themeMenu->setFont(*fontFactory->getScaledSmallFont());
     frame->addView(themeMenu);
 
     randomiser = nullptr;
@@ -268,6 +271,8 @@ void ToolBar::onZoom() {
     if (frame == nullptr || fontFactory == nullptr) return;
     categoryMenu->setFont(*fontFactory->getScaledBigFont());
     presetMenu->setFont(*fontFactory->getScaledBigFont());
+    mainMenu->setFont(*fontFactory->getScaledSmallFont());
+    themeMenu->setFont(*fontFactory->getScaledSmallFont());
 }
 
 // ---------------------------------------------------------------------------------------------------
