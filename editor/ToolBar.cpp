@@ -5,18 +5,23 @@
 #include "CFrame.h"
 #include "CKickPreviousNext.h"
 #include "CKickTwiceZoom.h"
+#include "CNewFileSelector.h"
 #include "COptionMenu.h"
 #include "CRandWidget.h"
 #include "CSimpleLabel.h"
 #include "EditorToPluginCoreInterface.h"
 #include "Logger.h"
+#include "MultiActionDialogButton.h"
 #include "Platform.h"
 #include "PresetManager.h"
 #include "Program.h"
+#include "SaveDialog.h"
 #include "ScaledFontFactory.h"
+#include "StringsViewer.h"
 #include "ToolBarListener.h"
 #include "ToolBarOptions.h"
 #include "cCustomDialogue.h"
+#include "cTimedResponse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,6 +105,13 @@ void ToolBar::CreateToolBarView(CFrame* frameIn, float zoomFactorIn, ScaledFontF
     valueSetLabel->setMouseEnabled(false);
     valueSetLabel->setFontColourOnly(kValueSetColour);
     frame->addView(valueSetLabel);
+
+    // The button owns the dialog and shows it over the whole frame; the dialog is no child of the frame.
+    saveDialog = new SaveDialog(frameRect, presetManager, "Save new user preset",
+                                "Overwrite current preset with same name");
+    saveButton = new MultiActionDialogButton(block[PanelLayout::kSaveButton], this, -1, "save", saveDialog);
+    saveButton->setDisplayFont(fontFactory->getScaledSmallFont());
+    frame->addView(saveButton);
 
     const CRect& saveRect = block[PanelLayout::kSaveButton];
     const CRect& categoryRect = block[PanelLayout::kCategoryMenu];
@@ -269,6 +281,7 @@ void ToolBar::checkIfPresetBecameDirty() {
 
 void ToolBar::onZoom() {
     if (frame == nullptr || fontFactory == nullptr) return;
+    saveButton->setDisplayArea(frame->getViewSize());
     categoryMenu->setFont(*fontFactory->getScaledBigFont());
     presetMenu->setFont(*fontFactory->getScaledBigFont());
     mainMenu->setFont(*fontFactory->getScaledSmallFont());
@@ -295,6 +308,11 @@ void ToolBar::valueChanged(CControl* control) {
         handleCompare();
     } else if (control == mainMenu) {
         handleMainMenu();
+    } else if (control == saveButton) {
+        if (saveButton->getValue() == saveButton->getMax())
+            prepareSavePrompt();
+        else
+            save();
     } else if (control == helpLink) {
         launcher.launchBrowserWithLocalFile(Platform::getPathForAppResource(helpDocumentPath));
     } else if (control == themeMenu) {
@@ -405,12 +423,96 @@ void ToolBar::handleAppearanceReload() {
     listener.setColours(themeMenu->getCurrentIndex());
 }
 
-void ToolBar::handleConvertOldPresetsBank() {}
+void ToolBar::handleConvertOldPresetsBank() {
+    if (frame == nullptr || (fileSelector && fileSelector->isRunning())) return;
+    fileSelector = CNewFileSelector::create(frame, CNewFileSelector::kSelectFile);
+    if (!fileSelector) return;
+    fileSelector->setTitle("Load bank file : BNK or FXB or FXP of old Voro");
+    fileSelector->setInitialDirectory(Platform::getPresetsDirectory(true));
+    const CFileExtension banks("Pre 2007 Voro VST banks", "fxb");
+    fileSelector->addFileExtension(CFileExtension("Pre 2007 Voro custom banks", "bnk"));
+    fileSelector->addFileExtension(banks);
+    fileSelector->addFileExtension(CFileExtension("Pre 2007 Voro VST programs", "fxp"));
+    fileSelector->setDefaultExtension(banks);
+    // The answer comes later, from the frame's event handling; a cancel does nothing.
+    fileSelector->run([this](CNewFileSelector* selector, bool chosen) {
+        if (chosen && selector->getNumSelectedFiles() > 0 && frame != nullptr) {
+            // The viewer reads its log for as long as it is shown, so each conversion's log stays.
+            Platform::Logger& conversionLog =
+                *conversionLogs.emplace_back(std::make_unique<Platform::Logger>());
+            core.requestPresetsFileConversion(selector->getSelectedFile(0), conversionLog);
+            showLog("[ Preset conversion ]", conversionLog);
+            programChanged(presetManager.getCurrentCategoryIndex(), presetManager.getCurrentProgramIndex());
+        }
+        fileSelector = nullptr;
+    });
+}
 
-void ToolBar::showDiagnosticLog() {}
+void ToolBar::showDiagnosticLog() {
+    showLog("[ Diagnostic log ]", logger);
+}
 
-void ToolBar::showTimedMessage(const CRect& /*area*/, const std::string& /*message*/) {}
+void ToolBar::showLog(const char* title, Platform::Logger& log) {
+    auto* viewer = new StringsViewer(frame, title, log, fontFactory);
+    if (!frame->setModalView(viewer)) viewer->forget();
+}
 
-void ToolBar::prepareSavePrompt() {}
+void ToolBar::showTimedMessage(const CRect& area, const std::string& message) {
+    auto* response = new cTimedResponse(area, message.c_str(), kMessageTicks);
+    if (!frame->setModalView(response)) response->forget();
+}
 
-void ToolBar::save() {}
+// ---------------------------------------------------------------------------------------------------
+// Saving
+// ---------------------------------------------------------------------------------------------------
+
+// The dialog is about to show: its question and the suggested name.
+void ToolBar::prepareSavePrompt() {
+    const Program* program = presetManager.getCurrentProgram();
+    if (program == nullptr) return;
+    std::string prompt = "Save ";
+    if (program->isDirty()) prompt += "edited ";
+    std::string name = program->getName();
+    if (program->isFactoryPreset()) {
+        prompt += "factory preset as user preset named:";
+        name += " user edit";
+    } else {
+        prompt += "user preset as preset named:";
+    }
+    saveButton->setText(prompt.c_str(), name.c_str());
+}
+
+// The dialog closed with a result: over the program's own file, or as a new user preset.
+void ToolBar::save() {
+    Program* program = presetManager.getCurrentProgram();
+    if (program == nullptr) return;
+    std::string message;
+    if (saveDialog->getOverwrite()) {
+        const std::string name = program->getName();
+        if (presetManager.overwrite(program)) {
+            message = "Preset \"" + name + "\" has been overwritten";
+            modified = false;
+            resyncToolbarPresetControls();
+        } else {
+            message = "Failed to save preset " + name;
+        }
+    } else {
+        const std::string text = saveDialog->getText();
+        std::unique_ptr<Program> copy = presetManager.copyCurrentProgram(text);
+        if (copy && presetManager.saveNew(copy.get(), "")) {
+            message = "New preset was saved with the name \"" + text + "\"";
+            presetManager.addProgram(std::move(copy), true);
+            program->revert(); // its edits live on in the new preset
+            categoryMenu->removeAllEntry();
+            addBanksToMenu();
+            categoryMenu->setCurrent(entryOfCategory(presetManager.getCurrentCategoryIndex()));
+            presetMenu->removeAllEntry();
+            addPresetsToMenu();
+            presetMenu->setCurrent(static_cast<std::int32_t>(presetManager.getCurrentProgramIndex()));
+            handlePresetMenu();
+        } else {
+            message = "Failed to copy preset " + text;
+        }
+    }
+    showTimedMessage(frame->getViewSize(), message);
+}

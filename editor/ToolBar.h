@@ -3,6 +3,8 @@
 #include "CRect.h"
 #include "IControlListener.h"
 
+#include "SharedPointer.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@ class AboutBoxText;
 class AppearanceManager;
 class CFrame;
 class CKickPreviousNext;
+class CNewFileSelector;
 class CKickTwiceZoom;
 class COptionMenu;
 class CRandWidget;
@@ -101,6 +104,8 @@ public:
     COptionMenu* getThemeMenu() const { return themeMenu; }
     CRandWidget* getRandomiser() const { return randomiser; }
     CKickTwiceZoom* getZoomButton() const { return zoomButton; }
+    // The old-bank file selector while it runs.
+    CNewFileSelector* getFileSelector() const { return fileSelector.get(); }
 
 private:
     void addMainMenuEntries(int optionBits);
@@ -115,6 +120,7 @@ private:
     void save();
     void showCredits();
     void showDiagnosticLog();
+    void showLog(const char* title, Platform::Logger& log);
     void showTimedMessage(const CRect& area, const std::string& message);
     // The manager's category index of a category menu entry, and back; −1 when there is none.
     long categoryOfEntry(int entry) const;
@@ -134,6 +140,8 @@ private:
     std::unique_ptr<AboutBoxText> aboutBoxText;
     // Categories that hold programs, in menu order: the manager's index of each category menu entry.
     std::vector<std::size_t> menuCategories;
+    SharedPointer<CNewFileSelector> fileSelector; // while the old-bank file is being chosen
+    std::vector<std::unique_ptr<Platform::Logger>> conversionLogs;
 
     COptionMenu* mainMenu = nullptr;
     CSimpleLabel* compareLabel = nullptr;

@@ -12,6 +12,7 @@
 #include "CBitmapPixelAccess.h"
 #include "CRandWidget.h"
 #include "CSimpleLabel.h"
+#include "MultiActionDialogButton.h"
 #include "ToolkitTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ namespace {
 using editortest::InstanceBench;
 
 constexpr int kChannelTolerance = 48;
-constexpr double kAllowedDifferingFraction = 0.005;
+constexpr double kAllowedDifferingFraction = 0.002; // the strip is small: a missing label is ~0.5 %
 
 // The part of the render that shows the toolbar and what it opened: the strip, widened to the open list.
 SharedPointer<CBitmap> crop(CBitmap& image, const CRect& area) {
@@ -44,7 +45,7 @@ SharedPointer<CBitmap> crop(CBitmap& image, const CRect& area) {
     return result;
 }
 
-enum class Opened { nothing, mainMenu, categoryMenu, presetMenu, themeMenu, helpPopup };
+enum class Opened { nothing, mainMenu, categoryMenu, presetMenu, themeMenu, helpPopup, saveDialog };
 
 struct Scene {
     const char* name;
@@ -57,6 +58,7 @@ constexpr Scene kScenes[] = {
     {"category-menu", Opened::categoryMenu},
     {"preset-menu", Opened::presetMenu},
     {"theme-menu", Opened::themeMenu},
+    {"save-dialog", Opened::saveDialog},
     {"help-popup", Opened::helpPopup},
 };
 
@@ -92,6 +94,10 @@ SharedPointer<CBitmap> render(InstanceBench& bench, Opened opened) {
         break;
     case Opened::themeMenu:
         menu = toolBar.getThemeMenu();
+        break;
+    case Opened::saveDialog:
+        bench.window().click(toolBar.getSaveButton()->getViewSize().getCenter());
+        area = frameRect;
         break;
     case Opened::helpPopup: {
         CSimpleLabel& help = *toolBar.getHelpLink();

@@ -35,43 +35,6 @@ using namespace toolbartest;
 
 class ToolBarTest : public ToolBarFixture {};
 
-// The toolbar alone on a frame of its own, talking to a recording core and listener, so that what it
-// asks for can be read back. The presets and themes are a real instance's.
-class LoneToolBar {
-public:
-    explicit LoneToolBar(int optionBits = 95)
-        : options{19002,           19001,      "Calvane",
-                  "Version 1.0.0", "rights",   "Docs+PNGs/Calvane.html",
-                  nullptr,         optionBits, PanelLayout::kToolBar},
-          core(*instance.core), toolBar(instance.core->getPresetManager(), core, listener,
-                                        instance.core->getAppearanceManager(), instance.core->getLogger()),
-          frame(new CFrame(CRect(0, 0, 752, 464), nullptr)) {
-        instance.core->getAppearanceController().reload();
-        frame->open(nullptr, PlatformType::kHeadless);
-        fonts.setVerticalScaleFactor(1.0f);
-        toolBar.setLauncher(launches.launcher());
-        toolBar.CreateToolBarView(frame, 1.0f, &fonts, options);
-        toolBar.setInitialSelections(1.0f);
-    }
-    ~LoneToolBar() {
-        frame->close();
-        frame->forget();
-    }
-    LoneToolBar(const LoneToolBar&) = delete;
-    LoneToolBar& operator=(const LoneToolBar&) = delete;
-
-    Toolkit::HeadlessFrame& window() { return *Toolkit::HeadlessFrame::of(*frame); }
-
-    InstanceBench instance;
-    ToolBarOptions options;
-    RecordingCore core;
-    RecordingListener listener;
-    LaunchRecorder launches;
-    ScaledFontFactory fonts{"Dovev", 0};
-    ToolBar toolBar;
-    CFrame* frame;
-};
-
 // ---------------------------------------------------------------------------------------------------
 // Preset menus and steppers
 // ---------------------------------------------------------------------------------------------------
@@ -150,6 +113,20 @@ TEST_F(ToolBarTest, SteppersMoveThroughPresetsAndCategories) {
     EXPECT_EQ(toolBar.getPresetStepper()->getValue(), 0.0f);
     EXPECT_EQ(toolBar.getCategoryMenu()->getCurrent()->getTitle(),
               presets.getCurrentProgram()->getCategory());
+}
+
+// Hosts open the editor at the default zoom step (1.4); a click at (666, 53) of the window is on the
+// preset stepper's right half there.
+TEST_F(ToolBarTest, AtTheDefaultZoomTheNextPresetIsAtAFixedPoint) {
+    editortest::clearPreferences();
+    InstanceBench bench;
+    ASSERT_TRUE(bench.open());
+    ASSERT_EQ(bench.editor->getWidth(), 1052);
+    PresetManager& presets = bench.core->getPresetManager();
+    for (std::size_t expected = 1; expected < 3; ++expected) {
+        bench.window().click(CPoint(666, 53));
+        EXPECT_EQ(presets.getCurrentProgramIndex(), expected);
+    }
 }
 
 // A program change from the host (MIDI, automation of the program) rebuilds and selects both menus.
@@ -381,9 +358,16 @@ TEST_F(ToolBarTest, EachStepTellsTheListener) {
     CKickTwiceZoom& zoom = *lone.toolBar.getZoomButton();
     EXPECT_EQ(zoom.getViewSize(), CRect(706, 9, 750, 27));
     EXPECT_EQ(zoom.getValue(), 1.0f);
-    lone.window().click(zoom.getRightHalf().getCenter());
-    lone.window().click(zoom.getRightHalf().getCenter());
-    lone.window().click(zoom.getLeftHalf().getCenter());
+    // Each step's message holds the clicks until a click on it dismisses it.
+    for (const bool up : {true, true, false}) {
+        lone.window().click((up ? zoom.getRightHalf() : zoom.getLeftHalf()).getCenter());
+        CView* message = lone.frame->getModalView();
+        ASSERT_NE(message, nullptr);
+        lone.window().click(zoom.getRightHalf().getCenter());
+        EXPECT_EQ(lone.frame->getModalView(), message);
+        lone.window().click(message->getViewSize().getCenter());
+        EXPECT_EQ(lone.frame->getModalView(), nullptr);
+    }
     EXPECT_EQ(lone.listener.zooms, (std::vector<float>{2.0f, 3.0f, 2.0f}));
 }
 

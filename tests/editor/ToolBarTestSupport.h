@@ -5,13 +5,16 @@
 
 #include "EditorTestBench.h"
 
+#include "CFrame.h"
 #include "COptionMenu.h"
 #include "EditorToPluginCoreInterface.h"
 #include "OptionMenuPopup.h"
 #include "Program.h"
+#include "ScaledFontFactory.h"
 #include "TimerQueue.h"
 #include "ToolBar.h"
 #include "ToolBarListener.h"
+#include "ToolBarOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -219,5 +222,42 @@ inline std::filesystem::path resourcesWithBrokenFiles() {
     std::ofstream(copy / "Appearance/broken.yaml") << "Theme: [unclosed\n";
     return copy;
 }
+
+// The toolbar alone on a frame of its own, talking to a recording core and listener, so that what it
+// asks for can be read back. The presets and themes are a real instance's.
+class LoneToolBar {
+public:
+    explicit LoneToolBar(int optionBits = 95)
+        : options{19002,           19001,      "Calvane",
+                  "Version 1.0.0", "rights",   "Docs+PNGs/Calvane.html",
+                  nullptr,         optionBits, PanelLayout::kToolBar},
+          core(*instance.core), toolBar(instance.core->getPresetManager(), core, listener,
+                                        instance.core->getAppearanceManager(), instance.core->getLogger()),
+          frame(new CFrame(CRect(0, 0, 752, 464), nullptr)) {
+        instance.core->getAppearanceController().reload();
+        frame->open(nullptr, PlatformType::kHeadless);
+        fonts.setVerticalScaleFactor(1.0f);
+        toolBar.setLauncher(launches.launcher());
+        toolBar.CreateToolBarView(frame, 1.0f, &fonts, options);
+        toolBar.setInitialSelections(1.0f);
+    }
+    ~LoneToolBar() {
+        frame->close();
+        frame->forget();
+    }
+    LoneToolBar(const LoneToolBar&) = delete;
+    LoneToolBar& operator=(const LoneToolBar&) = delete;
+
+    Toolkit::HeadlessFrame& window() { return *Toolkit::HeadlessFrame::of(*frame); }
+
+    editortest::InstanceBench instance;
+    ToolBarOptions options;
+    RecordingCore core;
+    RecordingListener listener;
+    LaunchRecorder launches;
+    ScaledFontFactory fonts{"Dovev", 0};
+    ToolBar toolBar;
+    CFrame* frame;
+};
 
 } // namespace toolbartest
