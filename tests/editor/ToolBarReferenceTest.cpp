@@ -10,6 +10,7 @@
 
 #include "CBitmap.h"
 #include "CBitmapPixelAccess.h"
+#include "CKickTwiceZoom.h"
 #include "CRandWidget.h"
 #include "CSimpleLabel.h"
 #include "MultiActionDialogButton.h"
@@ -26,6 +27,7 @@
 namespace {
 
 using editortest::InstanceBench;
+using toolbartest::choose;
 
 constexpr int kChannelTolerance = 48;
 constexpr double kAllowedDifferingFraction = 0.002; // the strip is small: a missing label is ~0.5 %
@@ -45,7 +47,17 @@ SharedPointer<CBitmap> crop(CBitmap& image, const CRect& area) {
     return result;
 }
 
-enum class Opened { nothing, mainMenu, categoryMenu, presetMenu, themeMenu, helpPopup, saveDialog };
+enum class Opened {
+    nothing,
+    mainMenu,
+    categoryMenu,
+    presetMenu,
+    themeMenu,
+    helpPopup,
+    saveDialog,
+    zoomMessage,
+    credits
+};
 
 struct Scene {
     const char* name;
@@ -59,6 +71,8 @@ constexpr Scene kScenes[] = {
     {"preset-menu", Opened::presetMenu},
     {"theme-menu", Opened::themeMenu},
     {"save-dialog", Opened::saveDialog},
+    {"zoom-message", Opened::zoomMessage},
+    {"credits", Opened::credits},
     {"help-popup", Opened::helpPopup},
 };
 
@@ -97,6 +111,15 @@ SharedPointer<CBitmap> render(InstanceBench& bench, Opened opened) {
         break;
     case Opened::saveDialog:
         bench.window().click(toolBar.getSaveButton()->getViewSize().getCenter());
+        area = frameRect;
+        break;
+    case Opened::zoomMessage:
+        // Zooming out of 1.0 and into 1.98 would leave the step: the message is what matters here.
+        toolBar.valueChanged(toolBar.getZoomButton());
+        area = bench.frame()->getViewSize();
+        break;
+    case Opened::credits:
+        choose(bench.window(), *toolBar.getMainMenu(), "about and help");
         area = frameRect;
         break;
     case Opened::helpPopup: {
