@@ -26,6 +26,12 @@ CFontDesc dialogueFont(double referenceSize, double zoom) {
     return font;
 }
 
+CFontDesc fitted(CFontDesc font, const char* text, double width) {
+    const double textWidth = font.getStringWidth(text);
+    if (textWidth > width && width > 0.0) font.setSize(font.getSize() * width / textWidth);
+    return font;
+}
+
 void drawVeilAndBox(CDrawContext& context, const CRect& veil, const CRect& box) {
     context.setDrawMode(kAntiAliasing);
     context.setFillColor(kVeilColour);

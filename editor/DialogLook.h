@@ -33,6 +33,9 @@ double zoomOf(const CView& view);
 // The toolkit's very-big normal font at a reference size, scaled by the zoom.
 CFontDesc dialogueFont(double referenceSize, double zoom);
 
+// The font made just small enough for the text to fit the width (never larger than given).
+CFontDesc fitted(CFontDesc font, const char* text, double width);
+
 // Fills the veil over the whole rectangle and the box (filled and stroked in the box colour).
 void drawVeilAndBox(CDrawContext& context, const CRect& veil, const CRect& box);
 // A button: the rectangle in the button fill, its title centred (moved down by textDrop pixels) in the

@@ -16,6 +16,7 @@ constexpr CColor kFieldText{35, 35, 35, 255};
 constexpr CColor kButtonPressed{255, 102, 102, 210};
 constexpr std::int32_t kFieldStyle = 0x4000; // no frame
 constexpr double kLabelFontSize = 18.0;      // the label draws its text at 0.8 of this
+constexpr double kLabelTextScale = 0.8;
 constexpr double kFieldFontSize = 14.0;
 constexpr double kButtonFontSize = 14.0;
 
@@ -93,8 +94,7 @@ void MultiActionDialog::applyFonts() {
     const double zoom = DialogLook::zoomOf(*this);
     if (zoom == fontZoom) return;
     fontZoom = zoom;
-    const CFontDesc labelFont = DialogLook::dialogueFont(kLabelFontSize, zoom);
-    label->setDisplayFont(&labelFont);
+    fitLabelFont();
     CFontDesc fieldFont = DialogLook::dialogueFont(kFieldFontSize, zoom);
     fieldFont.setStyle(kBoldFace);
     textField->setFont(fieldFont);
@@ -103,6 +103,15 @@ void MultiActionDialog::applyFonts() {
     for (CTextButton* button : actionButtons)
         if (button != nullptr) button->setFont(buttonFont);
     cancelButton->setFont(buttonFont);
+}
+
+void MultiActionDialog::fitLabelFont() {
+    // Long prompts get a smaller font rather than being cut at the box's edges.
+    CFontDesc base = DialogLook::dialogueFont(kLabelFontSize, DialogLook::zoomOf(*this));
+    base.setStyle(kBoldFace); // how the label draws
+    const CFontDesc font =
+        DialogLook::fitted(base, label->getString().c_str(), label->getWidth() / kLabelTextScale);
+    label->setDisplayFont(&font);
 }
 
 CTextButton* MultiActionDialog::getActionButton(std::int32_t index) const {
@@ -116,6 +125,7 @@ std::string MultiActionDialog::getText() const {
 
 void MultiActionDialog::show(const char* labelText, const char* fieldText) {
     label->setString128(labelText != nullptr ? labelText : "");
+    fitLabelFont();
     textField->setText(fieldText != nullptr ? fieldText : "");
     handleShow();
     // Ready for typing: the field edits at once when the dialogue is up.

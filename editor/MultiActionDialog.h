@@ -64,6 +64,7 @@ public:
 
 private:
     void applyFonts();
+    void fitLabelFont();
 
     CViewContainer* box = nullptr;
     CSimpleLabel* label = nullptr;

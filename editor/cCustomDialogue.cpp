@@ -10,6 +10,7 @@
 namespace {
 
 constexpr double kFontSize = 14.0;
+constexpr double kLinkPadding = 4.0; // reference pixels between the link's text and its outline
 
 } // namespace
 
@@ -39,8 +40,9 @@ CRect cCustomDialogue::getLinkRect() const {
     if (!hasLink()) return {};
     const CRect& r = getViewSize();
     const CPoint u = DialogLook::unitOf(r);
+    const double zoom = DialogLook::zoomOf(*this);
     const double width =
-        DialogLook::dialogueFont(kFontSize, DialogLook::zoomOf(*this)).getStringWidth(kLinkText);
+        DialogLook::dialogueFont(kFontSize, zoom).getStringWidth(kLinkText) + 2.0 * kLinkPadding * zoom;
     const double centre = getBox().getCenter().x;
     return {centre - width / 2.0, r.bottom - 8.0 * u.y, centre + width / 2.0, r.bottom - 7.0 * u.y};
 }
@@ -53,15 +55,25 @@ void cCustomDialogue::draw(CDrawContext* context) {
 
     c.saveGlobalState();
     DialogLook::drawVeilAndBox(c, getViewSize(), box);
-    c.setFont(DialogLook::dialogueFont(kFontSize, DialogLook::zoomOf(*this)));
+    const CFontDesc font = DialogLook::dialogueFont(kFontSize, DialogLook::zoomOf(*this));
+    const double textWidth = box.getWidth() - 2.0 * u.x;
     c.setFontColor(DialogLook::kTextColour);
-    if (!title.empty())
-        c.drawString(DialogLook::bracketed(title).c_str(),
-                     CRect(box.left, box.top + u.y, box.right, box.top + 2.0 * u.y), kCenterText);
+    if (!title.empty()) {
+        const std::string framed = DialogLook::bracketed(title);
+        c.setFont(DialogLook::fitted(font, framed.c_str(), textWidth));
+        c.drawString(framed.c_str(), CRect(box.left, box.top + u.y, box.right, box.top + 2.0 * u.y),
+                     kCenterText);
+    }
+    // One size for all lines: the one that lets the widest fit.
+    CFontDesc lineFont = font;
+    for (const std::string& line : lines)
+        lineFont = DialogLook::fitted(lineFont, line.c_str(), textWidth);
+    c.setFont(lineFont);
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const double top = box.top + (4.0 + static_cast<double>(k)) * u.y;
         c.drawString(lines[k].c_str(), CRect(box.left + u.x, top, box.right + u.x, top + u.y), kLeftText);
     }
+    c.setFont(font);
     if (hasLink()) {
         const CRect link = getLinkRect();
         c.drawString(kLinkText, link, kCenterText);

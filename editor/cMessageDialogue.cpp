@@ -1,6 +1,7 @@
 #include "cMessageDialogue.h"
 
 #include "CDrawContext.h"
+#include "CFrame.h"
 #include "CViewContainer.h"
 #include "DialogLook.h"
 
@@ -48,10 +49,12 @@ void cMessageDialogue::draw(CDrawContext* context) {
 
     c.saveGlobalState();
     DialogLook::drawVeilAndBox(c, r, box);
-    c.setFont(DialogLook::dialogueFont(kFontSize, DialogLook::zoomOf(*this)));
+    const std::string text = DialogLook::bracketed(message);
+    const CFontDesc font = DialogLook::dialogueFont(kFontSize, DialogLook::zoomOf(*this));
+    c.setFont(DialogLook::fitted(font, text.c_str(), box.getWidth() - 2.0 * u.x));
     c.setFontColor(DialogLook::kTextColour);
-    c.drawString(DialogLook::bracketed(message).c_str(),
-                 CRect(box.left, box.top + u.y, box.right, box.top + 2.0 * u.y), kCenterText);
+    c.drawString(text.c_str(), CRect(box.left, box.top + u.y, box.right, box.top + 2.0 * u.y), kCenterText);
+    c.setFont(font);
     yesRect = getYesRect();
     noRect = getNoRect();
     if (answer != nullptr) {
@@ -83,4 +86,7 @@ void cMessageDialogue::close(IdStringPtr told) {
         parent->invalid();
     }
     changed(told);
+    // Shown on its own as the frame's modal view, a hidden box would still hold every click.
+    if (CFrame* frame = getFrame(); frame != nullptr && frame->getModalView() == this)
+        frame->setModalView(nullptr);
 }

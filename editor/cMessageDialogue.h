@@ -9,7 +9,8 @@
 // A message in the common look, optionally with YES and NO buttons. With an answer identifier YES
 // hides it and tells the dependents that identifier, NO hides it and tells them kAnswerNo, other clicks
 // are swallowed; a plain message (no identifier) is hidden by any left click, which tells kAnswerNo.
-// Identifiers are compared by address. [ui-thread]
+// Identifiers are compared by address. Inside another view (the save dialogue) an answered box stays
+// there hidden; as the frame's modal view it gives the slot up. [ui-thread]
 class cMessageDialogue : public CView, public IDependency {
 public:
     static const IdStringPtr kAnswerYes;

@@ -63,17 +63,12 @@ void cTimedResponse::draw(CDrawContext* context) {
     CRect clip;
     c.getClipRect(clip);
     c.setClipRect(clip.bound(box));
-    CFontDesc font = DialogLook::dialogueFont(kFontSize, DialogLook::zoomOf(*this));
-    c.setFont(font);
+    // Sized for the widest count, so the text keeps its size while counting down.
+    const std::string widest = DialogLook::bracketed(message) + " 00";
+    c.setFont(DialogLook::fitted(DialogLook::dialogueFont(kFontSize, DialogLook::zoomOf(*this)),
+                                 widest.c_str(), box.getWidth() - 2.0 * r.getWidth() / 25.0));
     c.setFontColor(DialogLook::kTextColour);
     const std::string text = DialogLook::bracketed(message) + " " + std::to_string(counter);
-    // A message wider than the box (the zoom hint) is set smaller rather than cut at both ends.
-    const double room = box.getWidth() - 2.0 * unitY;
-    const double width = c.getStringWidth(text.c_str());
-    if (width > room && room > 0.0) {
-        font.setSize(font.getSize() * room / width);
-        c.setFont(font);
-    }
     c.drawString(text.c_str(), CRect(box.left, box.top + unitY, box.right, box.top + 3.0 * unitY),
                  kCenterText);
     c.restoreGlobalState();
