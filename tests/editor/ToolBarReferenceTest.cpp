@@ -1,6 +1,6 @@
 // The toolbar as a musician sees it, with each of its menus open, at zoom 1.0 and 1.98 in the
 // standard, dark and light factory themes, compared with reviewed renders in reference/toolbar/.
-// After an intended change of the toolbar's look, rewrite them with
+// After an intended change of the toolbar's look (see reference/README.md), rewrite them with
 //   CALVANE_UPDATE_TOOLBAR_REFERENCES=1 <build>/tests/editor/editor_tests --gtest_filter='ToolBarReference*'
 // and look at every rewritten picture before committing it. Comparisons allow anti-aliasing
 // differences (FreeType and pixman versions), not changed shapes.

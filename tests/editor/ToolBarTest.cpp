@@ -13,7 +13,9 @@
 #include "CPopup.h"
 #include "CRandWidget.h"
 #include "CSimpleLabel.h"
+#include "MultiActionDialogButton.h"
 #include "Program.h"
+#include "SaveDialog.h"
 #include "ToolBar.h"
 #include "ToolBarListener.h"
 #include "ToolBarOptions.h"
@@ -369,6 +371,24 @@ TEST_F(ToolBarTest, EachStepTellsTheListener) {
         EXPECT_EQ(lone.frame->getModalView(), nullptr);
     }
     EXPECT_EQ(lone.listener.zooms, (std::vector<float>{2.0f, 3.0f, 2.0f}));
+}
+
+// A live zoom scales the views with the frame; the menus' fonts and the save dialog's area follow.
+TEST_F(ToolBarTest, AZoomRefontsTheMenusAndWidensTheSaveDialog) {
+    InstanceBench bench;
+    ASSERT_TRUE(bench.open());
+    bench.editor->getToolBarListener().handleZoom(5.0f);
+    ToolBar& toolBar = bench.editor->getToolBar();
+    const double f = static_cast<double>(1.98f);
+    EXPECT_NEAR(toolBar.getPresetMenu()->getFont().getSize(), 18.0 * f, 1e-4);
+    EXPECT_NEAR(toolBar.getCategoryMenu()->getFont().getSize(), 18.0 * f, 1e-4);
+    EXPECT_NEAR(toolBar.getThemeMenu()->getFont().getSize(), 14.0 * f, 1e-4);
+    const CRect stepper = toolBar.getPresetStepper()->getViewSize();
+    EXPECT_NEAR(stepper.left, 329.12 * f, 1e-3);
+    EXPECT_NEAR(stepper.bottom, 44.0 * f, 1e-3);
+    bench.window().click(toolBar.getSaveButton()->getViewSize().getCenter());
+    ASSERT_EQ(bench.frame()->getModalView(), toolBar.getSaveDialog());
+    EXPECT_EQ(toolBar.getSaveDialog()->getViewSize(), bench.frame()->getViewSize());
 }
 
 // ---------------------------------------------------------------------------------------------------
