@@ -78,7 +78,20 @@ void ToolBar::CreateToolBarView(CFrame* frameIn, float zoomFactorIn, ScaledFontF
     frame = frameIn;
     zoomFactor = zoomFactorIn;
     fontFactory = fontFactoryIn;
-    if (frame == nullptr || fontFactory == nullptr) return;
+    // The views of an earlier open went with its frame.
+    mainMenu = nullptr;
+    compareLabel = valueSetLabel = helpLink = nullptr;
+    saveDialog = nullptr;
+    saveButton = nullptr;
+    categoryStepper = presetStepper = nullptr;
+    categoryMenu = presetMenu = themeMenu = nullptr;
+    randomiser = nullptr;
+    zoomButton = nullptr;
+    fileSelector = nullptr;
+    if (frame == nullptr || fontFactory == nullptr) {
+        frame = nullptr;
+        return;
+    }
     const double f = zoomFactor;
     const auto& block = options.layout;
     const CRect frameRect = frame->getViewSize();
@@ -155,7 +168,6 @@ void ToolBar::CreateToolBarView(CFrame* frameIn, float zoomFactorIn, ScaledFontF
     themeMenu->setFont(*fontFactory->getScaledSmallFont());
     frame->addView(themeMenu);
 
-    randomiser = nullptr;
     if (block[PanelLayout::kRandomiser].getWidth() > 0) {
         randomiser = new CRandWidget(block[PanelLayout::kRandomiser], this, fontFactory);
         randomiser->setTag(kRandomiseKey);
