@@ -315,7 +315,8 @@ TEST_F(ToolBarTest, CreditsShowTheAboutLinesAndStayOpenForTheManual) {
 TEST_F(ToolBarTest, TheExtraLineComesLast) {
     ToolBarOptions options{1, 2, "P", "Version 2.0", "R", "help.html", nullptr, 0, {}};
     int count = 0;
-    const char* const* lines = AboutBoxText(options).getLines(count);
+    const AboutBoxText plain(options);
+    const char* const* lines = plain.getLines(count);
     EXPECT_EQ(count, 8);
     EXPECT_STREQ(lines[7], "AU plugin technology by Apple");
     options.extraAboutLine = "Beta build";
