@@ -57,6 +57,7 @@ void CRandWidget::draw(CDrawContext* context) {
     context->drawRect(background, kDrawFilledAndStroked);
 
     // Steady in the middle at the left, fully random at the right.
+    random.seed(noiseSeed);
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
     auto noise = context->createGraphicsPath();
     for (int i = 0; i <= static_cast<int>(width) - 2; ++i) {
@@ -92,12 +93,15 @@ CMouseEventResult CRandWidget::onMouseDown(CPoint& where, const CButtonState& bu
     const ControlResponse response = behaviour.press(where - getViewSize().getTopLeft(), buttons);
     if (response.isEmpty()) return kMouseEventNotHandled;
     if (CFrame* frame = getFrame()) frame->setCursor(CCursorType::kCursorSizeAll);
+    noiseSeed = static_cast<std::uint32_t>(random());
     apply(response);
     return kMouseEventHandled;
 }
 
 CMouseEventResult CRandWidget::onMouseMoved(CPoint& where, const CButtonState& /*buttons*/) {
-    apply(behaviour.move(where - getViewSize().getTopLeft(), getWidth()));
+    const ControlResponse response = behaviour.move(where - getViewSize().getTopLeft(), getWidth());
+    if (!response.isEmpty()) noiseSeed = static_cast<std::uint32_t>(random());
+    apply(response);
     return kMouseEventHandled;
 }
 

@@ -24,7 +24,7 @@ public:
     // The bar's length at the last draw while dragging.
     double getBarLength() const { return barLength; }
     // Restarts the noise from a seed (for pictures that must come out the same).
-    void setRandomSeed(std::uint32_t seed) { random.seed(seed); }
+    void setRandomSeed(std::uint32_t seed) { noiseSeed = seed; }
 
     // The bar's colour for an amount: red = sin(a × 1.57), green = cos(a × 1.57), blue 0, alpha 189.
     static CColor barColour(double amount);
@@ -43,6 +43,9 @@ public:
 private:
     ScaledFontFactory* fontFactory;
     RandBehaviour behaviour;
+    // The noise is new at every step of a drag and the same at every other redraw, so that a window
+    // repainted by the host (or under a closing menu list) shows the picture it showed before.
+    std::uint32_t noiseSeed = 0x5eed;
     std::minstd_rand random{0x5eed};
     double barLength = 0.0;
 };

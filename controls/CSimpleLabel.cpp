@@ -116,6 +116,13 @@ void CSimpleLabel::draw(CDrawContext* context) {
         if (popupMode) {
             if (popup->isVisible()) popup->setViewSize(popupRect());
         } else {
+            // A text wider than the label (a long prompt, a big zoom) is set smaller rather than cut.
+            const double room = size.getWidth() - 2.0;
+            const double width = context->getStringWidth(text.c_str());
+            if (width > room && room > 0.0) {
+                font.setSize(font.getSize() * room / width);
+                context->setFont(font);
+            }
             context->drawString(text.c_str(), size, alignment);
         }
     }

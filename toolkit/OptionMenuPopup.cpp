@@ -12,6 +12,11 @@ namespace {
 constexpr double kPadding = 4.0;      // above the first and below the last row
 constexpr double kCheckColumn = 18.0; // room for the tick left of the titles
 constexpr double kRightMargin = 10.0;
+
+// The tick grows with the rows, so that a large font's titles do not run into it.
+double checkColumn(double rowHeight) {
+    return std::max(kCheckColumn, 0.6 * rowHeight);
+}
 constexpr double kScrollbarWidth = 8.0;
 
 constexpr CColor kListBack{45, 45, 48, 255};
@@ -43,7 +48,7 @@ CRect OptionMenuPopup::place(const COptionMenu& menu, const CRect& menuRect, con
     double widest = 0.0;
     for (int i = 0; i < count; ++i)
         widest = std::max(widest, menu.getFont().getStringWidth(menu.getEntry(i)->getTitle().c_str()));
-    double width = std::max(menuRect.getWidth(), std::ceil(widest) + kCheckColumn + kRightMargin +
+    double width = std::max(menuRect.getWidth(), std::ceil(widest) + checkColumn(rowHeight) + kRightMargin +
                                                      (rows < count ? kScrollbarWidth : 0.0));
     width = std::min(width, frameRect.getWidth());
     const double height = rows * rowHeight + 2.0 * kPadding;
@@ -142,7 +147,7 @@ void OptionMenuPopup::draw(CDrawContext* context) {
         const CColor textColor = item.isEnabled() ? kText : kDisabledText;
         if (ticks && row == menu->getCurrentIndex()) {
             // A tick drawn from lines, so it needs no glyph in the menu's font.
-            const double unit = std::min(rowHeight, kCheckColumn) / 10.0;
+            const double unit = std::min(rowHeight, checkColumn(rowHeight)) / 10.0;
             const double x = rect.left + 3.0;
             const double y = rect.getCenter().y;
             context->setDrawMode(kAntiAliasing | kNonIntegralMode);
@@ -155,7 +160,7 @@ void OptionMenuPopup::draw(CDrawContext* context) {
         }
         context->setFontColor(textColor);
         CRect textRect = rect;
-        textRect.left += kCheckColumn;
+        textRect.left += checkColumn(rowHeight);
         context->drawString(item.getTitle().c_str(), textRect, kLeftText);
     }
 

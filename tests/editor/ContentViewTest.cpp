@@ -14,6 +14,7 @@
 namespace {
 
 using editortest::InstanceBench;
+using editortest::kToolBarViews;
 
 class ContentView : public testing::Test {
 protected:
@@ -228,7 +229,7 @@ TEST_F(ContentView, WithoutItsImageThereIsNoClearButton) {
     EXPECT_EQ(bench.content()->getClearButton(), nullptr);
     bench.editor->idle();
     bench.editor->getToolBarListener().handleZoom(4.0f);
-    EXPECT_EQ(bench.frame()->getNbViews(), 6);
+    EXPECT_EQ(bench.frame()->getNbViews(), 6 + kToolBarViews);
 }
 
 } // namespace

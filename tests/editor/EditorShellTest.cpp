@@ -19,6 +19,7 @@
 namespace {
 
 using editortest::InstanceBench;
+using editortest::kToolBarViews;
 
 class EditorShell : public testing::Test {
 protected:
@@ -269,7 +270,7 @@ TEST_F(EditorShell, OpensAgainAfterCloseAndAnswersTheSameSize) {
     ASSERT_TRUE(bench.open());
     ASSERT_TRUE(bench.open());
     EXPECT_NE(bench.frame(), nullptr);
-    EXPECT_EQ(bench.frame()->getNbViews(), 7);
+    EXPECT_EQ(bench.frame()->getNbViews(), 7 + kToolBarViews);
 }
 
 } // namespace

@@ -23,6 +23,9 @@
 
 namespace editortest {
 
+// The views the toolbar adds to the frame at every open (the save dialog is not one of them).
+inline constexpr int kToolBarViews = 12;
+
 // The host as the core sees it: records what it is told, answers size requests as set.
 class RecordingHost : public HostPluginInterface {
 public:
