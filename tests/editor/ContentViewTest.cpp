@@ -228,7 +228,8 @@ TEST_F(ContentView, WithoutItsImageThereIsNoClearButton) {
     EXPECT_EQ(bench.content()->getClearButton(), nullptr);
     bench.editor->idle();
     bench.editor->getToolBarListener().handleZoom(4.0f);
-    EXPECT_EQ(bench.frame()->getNbViews(), 6);
+    // 39 controls, 2 time fields, 4 modulation displays, 2 meters, the hint: no button.
+    EXPECT_EQ(bench.frame()->getNbViews(), 39 + 2 + 4 + 2 + 1);
 }
 
 } // namespace

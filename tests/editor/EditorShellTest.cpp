@@ -269,7 +269,8 @@ TEST_F(EditorShell, OpensAgainAfterCloseAndAnswersTheSameSize) {
     ASSERT_TRUE(bench.open());
     ASSERT_TRUE(bench.open());
     EXPECT_NE(bench.frame(), nullptr);
-    EXPECT_EQ(bench.frame()->getNbViews(), 7);
+    // 39 controls, 2 time fields, 4 modulation displays, 2 meters, the clear button and the hint.
+    EXPECT_EQ(bench.frame()->getNbViews(), 39 + 2 + 4 + 2 + 1 + 1);
 }
 
 } // namespace
