@@ -171,7 +171,9 @@ void EditorContentView::createControls() {
         CControl* control = nullptr;
         if (isKnob(kind)) {
             layoutRects[i] = widenedKnobRect(layoutRects[i]);
-            const int steps = kind == Kind::kCentreKnob ? -1 : kind == Kind::kSteppedKnob ? 6 : 1;
+            const int steps = kind == Kind::kCentreKnob    ? -1
+                              : kind == Kind::kSteppedKnob ? EchoParameters::row(index).steps
+                                                           : 1;
             auto* knob =
                 new CKnobFlatLumen(layoutRects[i], this, index, appearanceController.configKnob, steps);
             if (kind == Kind::kHighPassKnob) knob->DoCurve(true, true);
