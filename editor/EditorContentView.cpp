@@ -101,6 +101,10 @@ void EditorContentView::close() {
     clearButton = nullptr;
     meters = {};
     hint = nullptr;
+    // The frame frees the controls with its views: v(k) falls back on the last shown values.
+    for (std::size_t i = 0; i < kNumParameters; ++i)
+        if (controls[i] != nullptr) shownValues[i] = controls[i]->getValue();
+    controls = {};
     lineKilled = {};
 }
 
