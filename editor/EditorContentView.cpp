@@ -539,6 +539,11 @@ void EditorContentView::applyEnablingRules(int index) {
         activate(phase, active);
         activate(rate, active && shiftsPitch(pitch));
     };
+    // A control of a line that is off stays grey whatever else changes (the values arrive in any order,
+    // at open in index order: the line switch first, its depth, pitch and link after it).
+    const bool line1On = EchoParameters::isOn(value(kLine1On));
+    const bool line2On = EchoParameters::isOn(value(kLine2On));
+    const bool feedsLinked = EchoParameters::isOn(value(kLinkFeeds));
     switch (index) {
     case kLine1On:
         lineSwitched(kLine1On, {kTime1, kFeed1, kLowPass1, kHighPass1, kPitch1, kEnvTime1, kDepth1, kDiv1},
@@ -547,23 +552,24 @@ void EditorContentView::applyEnablingRules(int index) {
     case kLine2On:
         lineSwitched(kLine2On, {kTime2, kFeed2, kLowPass2, kHighPass2, kPitch2, kEnvTime2, kDepth2, kDiv2},
                      kDiv2, kDepth2, kEnvTime2, kSync2, kPhase2, kRate2, kPitch2);
+        activate(kFeed2, line2On && !feedsLinked);
         break;
     case kDepth1:
     case kEnvTime1:
-        activate(kDiv1, modulates(kDepth1, kEnvTime1));
+        activate(kDiv1, line1On && modulates(kDepth1, kEnvTime1));
         break;
     case kDepth2:
     case kEnvTime2:
-        activate(kDiv2, modulates(kDepth2, kEnvTime2));
+        activate(kDiv2, line2On && modulates(kDepth2, kEnvTime2));
         break;
     case kPitch1:
-        activate(kRate1, shiftsPitch(kPitch1)); // "rate" only while the line shifts pitch
+        activate(kRate1, line1On && shiftsPitch(kPitch1)); // "rate" only while the line shifts pitch
         break;
     case kPitch2:
-        activate(kRate2, shiftsPitch(kPitch2));
+        activate(kRate2, line2On && shiftsPitch(kPitch2));
         break;
     case kLinkFeeds:
-        activate(kFeed2, !EchoParameters::isOn(value(kLinkFeeds))); // linked feeds: line 2's follows line 1's
+        activate(kFeed2, line2On && !feedsLinked); // linked feeds: line 2's follows line 1's
         break;
     case kLinkLevels:
         activate(kLevel2, !EchoParameters::isOn(value(kLinkLevels)));

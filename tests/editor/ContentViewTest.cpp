@@ -119,6 +119,10 @@ TEST_F(ContentView, ControlsAreUsableOnlyWhereTheirSettingsMakeThemCount) {
         {"link Feeds off", {{29, 1.0f}, {29, 0.0f}}, {8, 21}, {}},
         {"link levels greys level 2", {{30, 1.0f}}, {13}, {26}},
         {"link levels off", {{30, 0.0f}}, {13, 26}, {}},
+        // Depth, pitch and link arriving after the line switch (as at every open) leave an off line grey.
+        {"line 1 off, then depth and pitch", {{4, 0.0f}, {6, 0.5f}, {35, 0.7f}, {11, 0.7f}}, {}, {5, 7}},
+        {"line 2 off, then link Feeds off", {{29, 1.0f}, {17, 0.0f}, {29, 0.0f}}, {}, {21}},
+        {"line 2 on with the feeds linked", {{29, 1.0f}, {17, 0.0f}, {17, 1.0f}}, {15}, {21}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
