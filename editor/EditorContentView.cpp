@@ -258,7 +258,9 @@ void EditorContentView::animateHint() {
     if (hint == nullptr) return;
     hint->blinkAlpha -= 0.01f;
     if (hint->blinkAlpha <= 0.0f) hint->blinkAlpha = 1.0f;
-    hint->setDirty();
+    // The closed icon does not blink: repainting it (a large image drawn small) 30 times a second would
+    // be a third of an idle editor's cost for an unchanged picture.
+    if (hint->isOpen()) hint->setDirty();
 }
 
 bool EditorContentView::addToFrame(CView* view) {

@@ -236,6 +236,15 @@ TEST_F(ContentView, MetersFollowTheMeteringRecordAndTheHintBlinks) {
     hint->blinkAlpha = 0.005f;
     bench.editor->idle();
     EXPECT_FLOAT_EQ(hint->blinkAlpha, 1.0f);
+    // Only the open hint is repainted for its blink.
+    bench.window().render();
+    bench.editor->idle();
+    EXPECT_FALSE(hint->isDirty());
+    bench.window().click(hint->getViewSize().getCenter());
+    ASSERT_TRUE(hint->isOpen());
+    bench.window().render();
+    bench.editor->idle();
+    EXPECT_TRUE(hint->isDirty());
 }
 
 TEST(TimeEntry, MillisecondsBecomeTheNormalisedDelayTime) {
