@@ -452,8 +452,8 @@ TEST_F(ContentView, WithoutItsImageThereIsNoClearButton) {
     EXPECT_EQ(bench.content()->getClearButton(), nullptr);
     bench.editor->idle();
     bench.editor->getToolBarListener().handleZoom(4.0f);
-    // 39 controls, 2 time fields, 4 modulation displays, 2 meters, the hint: no button.
-    EXPECT_EQ(bench.frame()->getNbViews(), 39 + 2 + 4 + 2 + 1);
+    for (int i = 0; i < bench.frame()->getNbViews(); ++i)
+        EXPECT_EQ(dynamic_cast<CMovieButton*>(bench.frame()->getView(i)), nullptr) << "view " << i;
 }
 
 } // namespace

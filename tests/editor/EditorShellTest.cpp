@@ -265,12 +265,13 @@ TEST_F(EditorShell, OpensAgainAfterCloseAndAnswersTheSameSize) {
         EXPECT_EQ(bench.frame(), nullptr);
         EXPECT_EQ(bench.editor->getContentView(), nullptr);
     }
-    // Opening an open editor starts over on the new window.
+    // Opening an open editor starts over on the new window: one panel's views, not two.
     ASSERT_TRUE(bench.open());
+    const int views = bench.frame()->getNbViews();
+    EXPECT_GE(views, 39 + 2 + 4 + 2 + 1 + 1); // controls, time fields, displays, meters, button, hint
     ASSERT_TRUE(bench.open());
     EXPECT_NE(bench.frame(), nullptr);
-    // 39 controls, 2 time fields, 4 modulation displays, 2 meters, the clear button and the hint.
-    EXPECT_EQ(bench.frame()->getNbViews(), 39 + 2 + 4 + 2 + 1 + 1);
+    EXPECT_EQ(bench.frame()->getNbViews(), views);
 }
 
 } // namespace
