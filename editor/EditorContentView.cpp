@@ -3,9 +3,16 @@
 #include "AppearanceController.h"
 #include "CCalvaneAmpModPassiveDisplay.h"
 #include "CControl.h"
+#include "CDisplayBitmap.h"
 #include "CFrame.h"
+#include "CGain2OnOff.h"
+#include "CKnobFlatLumen.h"
 #include "CMovieButton.h"
+#include "CMultiSwitch.h"
 #include "COffscreenContext.h"
+#include "CSimpleOnOff.h"
+#include "CSliderNano.h"
+#include "CStereoPeaksView.h"
 #include "CTextEdit.h"
 #include "EditorConfiguration.h"
 #include "EditorToPluginCoreInterface.h"
@@ -16,9 +23,11 @@
 #include "ZoomableEditorController.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 // Index: construction · open, close, idle · painting and zoom · value changes · derived displays and
 // enabling · clear button
@@ -26,6 +35,10 @@
 namespace {
 
 constexpr const char* kClearButtonImage = "Docs+PNGs/clearkick.png";
+constexpr const char* kHintIconImage = "Docs+PNGs/callMouse_128.png";
+constexpr double kHintIconFactor = 4400.0; // ÷ frame width
+constexpr const char* kHintExampleImage = "Docs+PNGs/divs_examples_128.png";
+constexpr double kHintExampleFactor = 1600.0;      // ÷ frame width
 constexpr double kClearButtonImageFactor = 2410.0; // ÷ frame height
 constexpr CColor kTimeEntryBackground{1, 1, 1, 98};
 constexpr float kMaxDelayMs = static_cast<float>(EchoParameters::kLongestFreeTimeSeconds * 1000.0);
@@ -86,6 +99,12 @@ void EditorContentView::close() {
     depthDisplays = {};
     envelopeDisplays = {};
     clearButton = nullptr;
+    meters = {};
+    hint = nullptr;
+    // The frame frees the controls with its views: v(k) falls back on the last shown values.
+    for (std::size_t i = 0; i < kNumParameters; ++i)
+        if (controls[i] != nullptr) shownValues[i] = controls[i]->getValue();
+    controls = {};
     lineKilled = {};
 }
 
@@ -96,23 +115,153 @@ void EditorContentView::idle() {
     animateHint();
 }
 
-// The panel's controls and their own look come with the controls: the control table of the layout in
-// creation order 2, 15, 8, 21, 5, 35, 6, 7, 9, 10, 11, 18, 19, 36, 20, 22, 23, 24, 0, 1, 13, 26, 32, 14,
-// 27, 12, 25, 3, 16, 4, 17, 37, 38, 29, 30, 28, 33, 34, 31, each added to the frame and entered in
-// `controls` under its parameter index.
-void EditorContentView::createControls() {}
+namespace {
 
-// The two stereo peak meters (beside the feedback knobs) come with the controls.
-void EditorContentView::createLevelMeters() {}
+// The parameter controls in their creation order.
+constexpr std::array<int, EditorContentView::kNumParameters> kCreationOrder{
+    2,  15, 8,  21, 5,  35, 6,  7, 9,  10, 11, 18, 19, 36, 20, 22, 23, 24, 0, 1,
+    13, 26, 32, 14, 27, 12, 25, 3, 16, 4,  17, 37, 38, 29, 30, 28, 33, 34, 31};
 
-// The animated hint (tag 19007) beside "sync 1" comes with the controls.
-void EditorContentView::createAnimatedHint() {}
+// What each parameter is on the panel: its control class and settings.
+enum class Kind {
+    kKnob,
+    kCentreKnob,
+    kSteppedKnob,
+    kHighPassKnob,
+    kSlider,
+    kMixSlider,
+    kCrossfeed,
+    kOnOff,
+    kLineSwitch,
+    kLinkSwitch,
+    kTripletsSwitch,
+    kThreeState
+};
 
-// Meters take the newest level pair (MeteringData::pollLevels) once they exist.
-void EditorContentView::updateLevelMeters() {}
+constexpr std::array<Kind, EditorContentView::kNumParameters> kKinds{
+    Kind::kSlider,      Kind::kMixSlider,      Kind::kKnob,          Kind::kOnOff,        // 0..3
+    Kind::kLineSwitch,  Kind::kKnob,           Kind::kKnob,          Kind::kSteppedKnob,  // 4..7
+    Kind::kKnob,        Kind::kKnob,           Kind::kHighPassKnob,  Kind::kCentreKnob,   // 8..11
+    Kind::kOnOff,       Kind::kSlider,         Kind::kCentreKnob,    Kind::kKnob,         // 12..15
+    Kind::kOnOff,       Kind::kLineSwitch,     Kind::kKnob,          Kind::kKnob,         // 16..19
+    Kind::kSteppedKnob, Kind::kKnob,           Kind::kKnob,          Kind::kHighPassKnob, // 20..23
+    Kind::kCentreKnob,  Kind::kOnOff,          Kind::kSlider,        Kind::kCentreKnob,   // 24..27
+    Kind::kLinkSwitch,  Kind::kLinkSwitch,     Kind::kLinkSwitch,    Kind::kCrossfeed,    // 28..31
+    Kind::kSlider,      Kind::kThreeState,     Kind::kThreeState,    Kind::kCentreKnob,   // 32..35
+    Kind::kCentreKnob,  Kind::kTripletsSwitch, Kind::kTripletsSwitch};                    // 36..38
 
-// The hint's blink comes with the hint.
-void EditorContentView::animateHint() {}
+constexpr bool isKnob(Kind kind) {
+    return kind == Kind::kKnob || kind == Kind::kCentreKnob || kind == Kind::kSteppedKnob ||
+           kind == Kind::kHighPassKnob;
+}
+
+// The knob sizes the faces were drawn for: a 52-wide knob gets 1 more on every side, a 41-wide one 3.
+CRect widenedKnobRect(CRect rect) {
+    if (rect.getWidth() == 52.0)
+        rect.extend(1.0, 1.0);
+    else if (rect.getWidth() == 41.0)
+        rect.extend(3.0, 3.0);
+    return rect;
+}
+
+} // namespace
+
+void EditorContentView::createControls() {
+    for (int index : kCreationOrder) {
+        const auto i = static_cast<std::size_t>(index);
+        const Kind kind = kKinds[i];
+        controls[i] = nullptr;
+        if ((isKnob(kind) || kind == Kind::kOnOff) && !(layoutRects[i].getWidth() > 0.0)) continue;
+        CControl* control = nullptr;
+        if (isKnob(kind)) {
+            layoutRects[i] = widenedKnobRect(layoutRects[i]);
+            const int steps = kind == Kind::kCentreKnob    ? -1
+                              : kind == Kind::kSteppedKnob ? EchoParameters::row(index).steps
+                                                           : 1;
+            auto* knob =
+                new CKnobFlatLumen(layoutRects[i], this, index, appearanceController.configKnob, steps);
+            if (kind == Kind::kHighPassKnob) knob->DoCurve(true, true);
+            control = knob;
+        } else if (kind == Kind::kSlider || kind == Kind::kMixSlider || kind == Kind::kCrossfeed) {
+            auto* slider = new CSliderNano(layoutRects[i], this, index, appearanceController.configSlider,
+                                           kind == Kind::kCrossfeed ? 9 : 66);
+            slider->setGradient(false);
+            slider->setCentreReferenced(kind == Kind::kMixSlider);
+            slider->setDirty();
+            control = slider;
+        } else if (kind == Kind::kOnOff) {
+            control = new CSimpleOnOff(layoutRects[i], this, index, appearanceController.configSwitchB);
+        } else if (kind == Kind::kThreeState) {
+            control = new CGain2OnOff(layoutRects[i], this, index, appearanceController.configSwitchB);
+        } else {
+            auto* multi = new CMultiSwitch(layoutRects[i], this, index, 1, fontFactory,
+                                           appearanceController.configSwitchA);
+            const char* label = kind == Kind::kLinkSwitch ? "æ" // not drawn: the icon stands in its place
+                                : kind == Kind::kTripletsSwitch ? "24"
+                                : index == kLine1On             ? "delay 1"
+                                                                : "delay 2";
+            multi->setLabels(std::vector<std::string>{label});
+            multi->setSwitchBkground(true);
+            if (kind == Kind::kLinkSwitch) {
+                multi->linkIcon = true;
+                multi->setBkgdAlpha(128);
+            }
+            control = multi;
+        }
+        controls[i] = addToFrame(control) ? control : nullptr;
+    }
+}
+
+void EditorContentView::createLevelMeters() {
+    const double sx = frame->getWidth() / PanelLayout::kReferenceWidth;
+    const double sy = frame->getHeight() / PanelLayout::kReferenceHeight;
+    CRect rect(0, 0, PanelLayout::kMeterWidth * sx, PanelLayout::kMeterHeight * sy);
+    rect.offset(layoutRects[13].left - PanelLayout::kMeterLeftOfLevel1 * sx,
+                layoutRects[8].top + PanelLayout::kMeterBelowFeed1 * sy);
+    for (std::size_t line = 0; line < 2; ++line) {
+        auto* meter = new CStereoPeaksView(rect, appearanceController.configGraphView, true, kCenterText);
+        meter->setSwitchBkground(true);
+        meters[line] = addToFrame(meter) ? meter : nullptr;
+        rect.offset(0.0, PanelLayout::kMeterSpacing * sy);
+    }
+}
+
+SharedPointer<CBitmap> EditorContentView::loadHintExample(double frameWidth) const {
+    return createScaledBitmap(kHintExampleImage, kHintExampleFactor / frameWidth, false);
+}
+
+// Beside "sync 1": a mouse icon that opens examples of the divisions.
+void EditorContentView::createAnimatedHint() {
+    SharedPointer<CBitmap> icon =
+        createScaledBitmap(kHintIconImage, kHintIconFactor / frame->getWidth(), false);
+    SharedPointer<CBitmap> example = loadHintExample(frame->getWidth());
+    if (!icon || !example) return;
+    const double sx = frame->getWidth() / PanelLayout::kReferenceWidth;
+    CRect rect = layoutRects[kSync1];
+    rect.inset(2.0, 2.0);
+    rect.offset(-PanelLayout::kHintLeftOfSync1 * sx, 0.0);
+    auto* view = new CDisplayBitmap(rect, this, kHintTag, icon, example);
+    hint = addToFrame(view) ? view : nullptr;
+}
+
+// Meter 1 shows line 1's level in both bars, meter 2 line 2's.
+void EditorContentView::updateLevelMeters() {
+    if (meters[0] == nullptr || meters[1] == nullptr) return;
+    float left = 0.0f;
+    float right = 0.0f;
+    if (!meteringData.pollLevels(left, right)) return;
+    meters[0]->setValues(left, left);
+    meters[1]->setValues(right, right);
+}
+
+void EditorContentView::animateHint() {
+    if (hint == nullptr) return;
+    hint->blinkAlpha -= 0.01f;
+    if (hint->blinkAlpha <= 0.0f) hint->blinkAlpha = 1.0f;
+    // The closed icon does not blink: repainting it (a large image drawn small) 30 times a second would
+    // be a third of an idle editor's cost for an unchanged picture.
+    if (hint->isOpen()) hint->setDirty();
+}
 
 bool EditorContentView::addToFrame(CView* view) {
     if (frame->addView(view)) return true;
@@ -210,14 +359,18 @@ void EditorContentView::paintBackground() {
 void EditorContentView::handleZoom(const CRect& newRect) {
     if (frame == nullptr) return;
     paintBackground();
-    // Meters drop their peak hold here once they exist.
+    for (CStereoPeaksView* meter : meters)
+        if (meter != nullptr) meter->resetPeak();
     SharedPointer<CBitmap> image = loadClearButtonImage(newRect.getHeight());
     if (clearButton != nullptr && image) {
         clearButton->setBackground(image);
         clearButton->setHeightOfOneImage(image->getHeight() / 2.0);
         clearButton->invalid();
     }
-    // The hint's example picture is reloaded for the new width once the hint exists.
+    if (hint != nullptr) {
+        SharedPointer<CBitmap> example = loadHintExample(newRect.getWidth());
+        hint->doResize(example.get());
+    }
 
     // The fields keep their text size in step with the panel; a copied font would stay at the old size.
     if (fontFactory != nullptr)
@@ -388,6 +541,11 @@ void EditorContentView::applyEnablingRules(int index) {
         activate(phase, active);
         activate(rate, active && shiftsPitch(pitch));
     };
+    // A control of a line that is off stays grey whatever else changes (the values arrive in any order,
+    // at open in index order: the line switch first, its depth, pitch and link after it).
+    const bool line1On = EchoParameters::isOn(value(kLine1On));
+    const bool line2On = EchoParameters::isOn(value(kLine2On));
+    const bool feedsLinked = EchoParameters::isOn(value(kLinkFeeds));
     switch (index) {
     case kLine1On:
         lineSwitched(kLine1On, {kTime1, kFeed1, kLowPass1, kHighPass1, kPitch1, kEnvTime1, kDepth1, kDiv1},
@@ -396,23 +554,24 @@ void EditorContentView::applyEnablingRules(int index) {
     case kLine2On:
         lineSwitched(kLine2On, {kTime2, kFeed2, kLowPass2, kHighPass2, kPitch2, kEnvTime2, kDepth2, kDiv2},
                      kDiv2, kDepth2, kEnvTime2, kSync2, kPhase2, kRate2, kPitch2);
+        activate(kFeed2, line2On && !feedsLinked);
         break;
     case kDepth1:
     case kEnvTime1:
-        activate(kDiv1, modulates(kDepth1, kEnvTime1));
+        activate(kDiv1, line1On && modulates(kDepth1, kEnvTime1));
         break;
     case kDepth2:
     case kEnvTime2:
-        activate(kDiv2, modulates(kDepth2, kEnvTime2));
+        activate(kDiv2, line2On && modulates(kDepth2, kEnvTime2));
         break;
     case kPitch1:
-        activate(kRate1, shiftsPitch(kPitch1)); // "rate" only while the line shifts pitch
+        activate(kRate1, line1On && shiftsPitch(kPitch1)); // "rate" only while the line shifts pitch
         break;
     case kPitch2:
-        activate(kRate2, shiftsPitch(kPitch2));
+        activate(kRate2, line2On && shiftsPitch(kPitch2));
         break;
     case kLinkFeeds:
-        activate(kFeed2, !EchoParameters::isOn(value(kLinkFeeds))); // linked feeds: line 2's follows line 1's
+        activate(kFeed2, line2On && !feedsLinked); // linked feeds: line 2's follows line 1's
         break;
     case kLinkLevels:
         activate(kLevel2, !EchoParameters::isOn(value(kLinkLevels)));
@@ -422,15 +581,29 @@ void EditorContentView::applyEnablingRules(int index) {
     }
 }
 
-// The panel's controls grey themselves out (setActive) once they exist.
-void EditorContentView::activate(int /*index*/, bool /*active*/) {}
+void EditorContentView::activate(int index, bool active) {
+    CControl* control = getControl(index);
+    if (auto* knob = dynamic_cast<CKnobFlatSwitch*>(control))
+        knob->setActive(active);
+    else if (auto* slider = dynamic_cast<CSliderNano*>(control))
+        slider->setActive(active);
+    else if (auto* onOff = dynamic_cast<CSimpleOnOff*>(control))
+        onOff->setActive(active);
+    else if (auto* multi = dynamic_cast<CMultiSwitch*>(control))
+        multi->setActive(active);
+    else if (auto* threeState = dynamic_cast<CGain2OnOff*>(control))
+        threeState->setActive(active);
+}
 
 void EditorContentView::setTripletsVisible(int index, bool visible) {
     if (CControl* triplets = getControl(index)) triplets->setVisible(visible);
 }
 
-// The knobs show their value text (setString32) once they exist.
-void EditorContentView::showKnobText(int /*index*/, const char* /*text*/) {}
+void EditorContentView::showKnobText(int index, const char* text) {
+    CControl* control = getControl(index);
+    if (control != nullptr && control->isTypeOf("CKnobFlatLumen"))
+        static_cast<CKnobFlatLumen*>(control)->setString32(text);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Clear button

@@ -19,6 +19,8 @@ class CMovieButton;
 class CTextEdit;
 class CView;
 class CCalvaneAmpModPassiveDisplay;
+class CDisplayBitmap;
+class CStereoPeaksView;
 class EditorToPluginCoreInterface;
 class MeteringData;
 class PreferencesRegistry;
@@ -81,6 +83,8 @@ public:
     CCalvaneAmpModPassiveDisplay* getDepthDisplay(int line) const { return depthDisplays[line]; }
     CCalvaneAmpModPassiveDisplay* getEnvelopeDisplay(int line) const { return envelopeDisplays[line]; }
     CMovieButton* getClearButton() const { return clearButton; }
+    CStereoPeaksView* getLevelMeter(int line) const { return meters[line]; }
+    CDisplayBitmap* getHint() const { return hint; }
     bool isLineKilled(int line) const { return lineKilled[line]; }
     // v(k): the value parameter k shows on the panel (its control's value once the control exists).
     float value(int index) const;
@@ -117,6 +121,7 @@ private:
     void releaseClearButton();
     void releaseStuckClearButton();
     SharedPointer<CBitmap> loadClearButtonImage(double frameHeight) const;
+    SharedPointer<CBitmap> loadHintExample(double frameWidth) const;
 
     ZoomableEditorController& controller;
     EditorToPluginCoreInterface& core;
@@ -138,6 +143,8 @@ private:
     std::array<CCalvaneAmpModPassiveDisplay*, 2> depthDisplays{};
     std::array<CCalvaneAmpModPassiveDisplay*, 2> envelopeDisplays{};
     CMovieButton* clearButton = nullptr;
+    std::array<CStereoPeaksView*, 2> meters{};
+    CDisplayBitmap* hint = nullptr;
     std::array<bool, 2> lineKilled{};
 
     // The last value and text each parameter showed; v(k) falls back on the value where no control

@@ -1,20 +1,27 @@
-// The content view's own views with a real instance: time entry, the clear button, the modulation
-// displays and what a zoom reloads.
+// The content view with a real instance: its controls and their enabling, time entry, the clear
+// button, the modulation displays, the meters and what a zoom reloads.
 
 #include "EditorTestBench.h"
 
 #include "CCalvaneAmpModPassiveDisplay.h"
 #include "CControl.h"
+#include "CDisplayBitmap.h"
+#include "CGain2OnOff.h"
 #include "CKeyCode.h"
+#include "CKnobFlatLumen.h"
 #include "CMovieButton.h"
+#include "CMultiSwitch.h"
+#include "CSimpleOnOff.h"
+#include "CSliderNano.h"
+#include "CStereoPeaksView.h"
 #include "CTextEdit.h"
+#include "MeteringData.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using editortest::InstanceBench;
-using editortest::kToolBarViews;
 
 class ContentView : public testing::Test {
 protected:
@@ -23,6 +30,222 @@ protected:
         PreferencesRegistry("Calvane").saveSkinSizeIndex(1.0f); // reference size: rectangles as designed
     }
 };
+
+// Greyed out or not, whatever the control's class; a missing control counts as inactive.
+bool isActive(const CControl* control) {
+    if (auto* knob = dynamic_cast<const CKnobFlatSwitch*>(control)) return knob->isActive();
+    if (auto* slider = dynamic_cast<const CSliderNano*>(control)) return slider->isActive();
+    if (auto* onOff = dynamic_cast<const CSimpleOnOff*>(control)) return onOff->isActive();
+    if (auto* multi = dynamic_cast<const CMultiSwitch*>(control)) return multi->isActive();
+    if (auto* threeState = dynamic_cast<const CGain2OnOff*>(control)) return threeState->isActive();
+    return false;
+}
+
+// Every parameter has its control, tagged with its index, of the class the panel uses for it; the
+// 52-wide knobs get 1 more on every side at zoom 1.0 only.
+TEST_F(ContentView, EveryParameterHasItsControlAtItsPlace) {
+    struct Case {
+        int index;
+        const char* className;
+        CRect atOne; // zoom 1.0
+    };
+    const Case cases[] = {
+        {0, "CSliderNano", {24, 73, 48, 375}},
+        {2, "CKnobFlatLumen", {165, 73, 233, 141}},
+        {3, "CSimpleOnOff", {189.5, 179, 208.5, 198}},
+        {4, "CMultiSwitch", {126.2, 53, 174.2, 71}},
+        {5, "CKnobFlatLumen", {335, 145, 389, 199}},
+        {9, "CKnobFlatLumen", {409, 80, 463, 134}},
+        {10, "CKnobFlatLumen", {409, 145, 463, 199}},
+        {11, "CKnobFlatLumen", {335, 80, 389, 134}},
+        {14, "CKnobFlatLumen", {593.5, 344, 628.5, 379}},
+        {29, "CMultiSwitch", {506.5, 401, 531.5, 415}},
+        {31, "CSliderNano", {288, 438, 439, 460}},
+        {33, "CGain2OnOff", {510.5, 438, 529.5, 457}},
+        {37, "CMultiSwitch", {214.5, 179, 233.5, 198}},
+    };
+    for (float zoom : {1.0f, 3.0f}) {
+        editortest::clearPreferences();
+        PreferencesRegistry("Calvane").saveSkinSizeIndex(zoom);
+        InstanceBench bench;
+        ASSERT_TRUE(bench.open());
+        EditorContentView& content = *bench.content();
+        for (int i = 0; i < 39; ++i) {
+            ASSERT_NE(content.getControl(i), nullptr) << i;
+            EXPECT_EQ(content.getControl(i)->getTag(), i);
+            EXPECT_EQ(content.getControl(i)->getListener(), &content);
+        }
+        const double f = ZoomableEditorController::getAbsoluteScalingFactorForZoomIndex(zoom);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", parameter " << c.index);
+            const CControl& control = *content.getControl(c.index);
+            EXPECT_STREQ(control.getClassName(), c.className);
+            CRect expected = c.atOne;
+            if (zoom != 1.0f && expected.getWidth() == 54.0) expected.inset(1.0, 1.0); // the painter's 52
+            const CRect& size = control.getViewSize();
+            EXPECT_NEAR(size.left, expected.left * (zoom == 1.0f ? 1.0 : f), 0.06 * f);
+            EXPECT_NEAR(size.top, expected.top * (zoom == 1.0f ? 1.0 : f), 0.06 * f);
+            EXPECT_NEAR(size.right, expected.right * (zoom == 1.0f ? 1.0 : f), 0.06 * f);
+            EXPECT_NEAR(size.bottom, expected.bottom * (zoom == 1.0f ? 1.0 : f), 0.06 * f);
+        }
+    }
+}
+
+// Which controls are greyed out after a change, as the host sets the values one after another.
+TEST_F(ContentView, ControlsAreUsableOnlyWhereTheirSettingsMakeThemCount) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, float>> settings; // one after the other, each taken at an idle
+        std::vector<int> active;
+        std::vector<int> inactive;
+    };
+    const std::vector<int> line1 = {2, 3, 6, 8, 9, 10, 11, 12, 35};
+    const std::vector<int> line2 = {15, 16, 19, 21, 22, 23, 24, 25, 36};
+    std::vector<int> line1AndAll = line1;
+    line1AndAll.insert(line1AndAll.end(), {5, 7});
+    const Case cases[] = {
+        {"div only while the line modulates", {{6, 0.0f}, {35, 0.5f}}, {}, {7}},
+        {"envelope away from its centre", {{6, 0.0f}, {35, 0.6f}}, {7}, {}},
+        {"envelope just inside its centre", {{6, 0.0f}, {35, 0.515f}}, {}, {7}},
+        {"depth above zero", {{35, 0.5f}, {6, 0.02f}}, {7}, {}},
+        {"line 2's div", {{19, 0.0f}, {36, 0.5f}}, {}, {20}},
+        {"rate only while the pitch shifts", {{11, 0.5f}}, {}, {5}},
+        {"pitch shifting", {{11, 0.6f}}, {5}, {}},
+        {"line 2's rate", {{24, 0.5f}}, {}, {18}},
+        {"line 1 off greys all of it", {{6, 0.5f}, {11, 0.7f}, {4, 0.0f}}, {}, line1AndAll},
+        {"line 1 on again", {{6, 0.5f}, {11, 0.7f}, {4, 0.0f}, {4, 1.0f}}, line1AndAll, {}},
+        {"line 2 off leaves line 1", {{17, 0.0f}}, line1, line2},
+        {"link Feeds greys line 2's feed", {{29, 1.0f}}, {8}, {21}},
+        {"link Feeds off", {{29, 1.0f}, {29, 0.0f}}, {8, 21}, {}},
+        {"link levels greys level 2", {{30, 1.0f}}, {13}, {26}},
+        {"link levels off", {{30, 0.0f}}, {13, 26}, {}},
+        // Depth, pitch and link arriving after the line switch (as at every open) leave an off line grey.
+        {"line 1 off, then depth and pitch", {{4, 0.0f}, {6, 0.5f}, {35, 0.7f}, {11, 0.7f}}, {}, {5, 7}},
+        {"line 2 off, then link Feeds off", {{29, 1.0f}, {17, 0.0f}, {29, 0.0f}}, {}, {21}},
+        {"line 2 on with the feeds linked", {{29, 1.0f}, {17, 0.0f}, {17, 1.0f}}, {15}, {21}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstanceBench bench;
+        for (int on : {4, 17})
+            bench.core->setParameterFromHost(static_cast<unsigned long>(on), 1.0f);
+        ASSERT_TRUE(bench.open());
+        for (const auto& [index, value] : c.settings) {
+            bench.core->setParameterFromHost(static_cast<unsigned long>(index), value);
+            bench.editor->idle();
+        }
+        const EditorContentView& content = *bench.content();
+        for (int index : c.active)
+            EXPECT_TRUE(isActive(content.getControl(index))) << index << " should be usable";
+        for (int index : c.inactive)
+            EXPECT_FALSE(isActive(content.getControl(index))) << index << " should be greyed";
+    }
+}
+
+// "24" is there only while its line is synced; switching it refreshes the time knob's text.
+TEST_F(ContentView, TripletsShowOnlyWhileSyncedAndChangeTheTimeText) {
+    InstanceBench bench;
+    bench.core->setParameterFromHost(EditorContentView::kSync1, 0.0f);
+    bench.core->setParameterFromHost(EditorContentView::kSync2, 1.0f);
+    ASSERT_TRUE(bench.open());
+    EditorContentView& content = *bench.content();
+    EXPECT_FALSE(content.getControl(37)->isVisible());
+    EXPECT_TRUE(content.getControl(38)->isVisible());
+    bench.core->setParameterFromHost(EditorContentView::kSync1, 1.0f);
+    bench.editor->idle();
+    EXPECT_TRUE(content.getControl(37)->isVisible());
+
+    auto& time1 = static_cast<CKnobFlatLumen&>(*content.getControl(EditorContentView::kTime1));
+    const std::string straight = time1.getString();
+    CControl& triplets = *content.getControl(37);
+    bench.window().click(triplets.getViewSize().getCenter());
+    EXPECT_EQ(bench.host.lastAutomation(37), triplets.getValue());
+    EXPECT_NE(std::string(time1.getString()), straight) << "24ths instead of 32nds";
+    EXPECT_EQ(std::string(time1.getString()), content.getValueText(EditorContentView::kTime1));
+}
+
+// A drag on "feedback 1" through the window reaches the host inside one gesture; with "link Feeds" on
+// the line-2 knob follows on the panel and in the host.
+TEST_F(ContentView, DraggingAKnobEditsItsParameterAndItsLinkedPartner) {
+    for (float link : {0.0f, 1.0f}) {
+        SCOPED_TRACE(testing::Message() << "link Feeds " << link);
+        InstanceBench bench;
+        bench.core->setParameterFromHost(8, 0.2f);
+        bench.core->setParameterFromHost(21, 0.7f);
+        bench.core->setParameterFromHost(29, link);
+        ASSERT_TRUE(bench.open());
+        const CControl& feed1 = *bench.content()->getControl(8);
+        const CPoint centre = feed1.getViewSize().getCenter();
+        bench.host.calls.clear();
+        bench.window().mouseDown(centre);
+        for (int step = 1; step <= 10; ++step)
+            bench.window().mouseMoved(centre + CPoint(0, -4.0 * step), kLButton);
+        bench.window().mouseUp(centre + CPoint(0, -40));
+        const float expected = 0.2f + 40.0f / 200.0f;
+        EXPECT_NEAR(bench.host.lastAutomation(8), expected, 1e-4);
+        EXPECT_NEAR(feed1.getValue(), expected, 1e-4);
+        ASSERT_FALSE(bench.host.calls.empty());
+        EXPECT_EQ(bench.host.calls.front(), "begin 8");
+        EXPECT_EQ(bench.host.calls.back(), "end 8");
+        const float partner = link >= 0.5f ? expected : 0.7f;
+        EXPECT_NEAR(bench.content()->getControl(21)->getValue(), partner, 1e-4);
+        EXPECT_NEAR(bench.core->getPresetManager().getCurrentProgram()->getParameterValue(21), partner, 1e-4);
+    }
+}
+
+// Meter 1 shows line 1's level in both bars and meter 2 line 2's, from the newest pair at idle; a zoom
+// drops the peak hold. The hint blinks down a hundredth per tick.
+TEST_F(ContentView, MetersFollowTheMeteringRecordAndTheHintBlinks) {
+    InstanceBench bench;
+    ASSERT_TRUE(bench.open());
+    EditorContentView& content = *bench.content();
+    CStereoPeaksView& meter1 = *content.getLevelMeter(0);
+    CStereoPeaksView& meter2 = *content.getLevelMeter(1);
+    EXPECT_NEAR(meter1.getViewSize().left, 565.0, 0.06);
+    EXPECT_NEAR(meter1.getViewSize().top, 75.0, 0.06);
+    EXPECT_NEAR(meter1.getViewSize().getWidth(), 19.0, 1e-9);
+    EXPECT_NEAR(meter2.getViewSize().top, 255.0, 0.06);
+    EXPECT_NEAR(meter2.getViewSize().getHeight(), 104.0, 1e-9);
+
+    // The engine publishes the maxima of 1024 samples (power) at the next sample.
+    auto publish = [&](float left, float right) {
+        for (int sample = 0; sample <= 1024; ++sample)
+            bench.core->getMeteringData().update(left, right);
+    };
+    publish(0.25f, 0.64f);
+    bench.editor->idle();
+    EXPECT_FLOAT_EQ(meter1.getLeftLevel(), 0.5f);
+    EXPECT_FLOAT_EQ(meter1.getRightLevel(), 0.5f);
+    EXPECT_FLOAT_EQ(meter2.getLeftLevel(), 0.8f);
+    EXPECT_FLOAT_EQ(meter2.getRightLevel(), 0.8f);
+    bench.editor->idle(); // no new pair: the levels stay
+    EXPECT_FLOAT_EQ(meter2.getLeftLevel(), 0.8f);
+
+    publish(1.0f, 1.0f);
+    bench.editor->idle();
+    bench.window().renderAll();
+    EXPECT_LT(meter1.getLeftPeakY(), meter1.getViewSize().bottom - 2.0);
+    bench.editor->getToolBarListener().handleZoom(3.0f);
+    EXPECT_DOUBLE_EQ(meter1.getLeftPeakY(), meter1.getViewSize().bottom - 2.0);
+
+    CDisplayBitmap* hint = content.getHint();
+    ASSERT_NE(hint, nullptr);
+    hint->blinkAlpha = 0.5f;
+    bench.editor->idle();
+    EXPECT_FLOAT_EQ(hint->blinkAlpha, 0.49f);
+    hint->blinkAlpha = 0.005f;
+    bench.editor->idle();
+    EXPECT_FLOAT_EQ(hint->blinkAlpha, 1.0f);
+    // Only the open hint is repainted for its blink.
+    bench.window().render();
+    bench.editor->idle();
+    EXPECT_FALSE(hint->isDirty());
+    bench.window().click(hint->getViewSize().getCenter());
+    ASSERT_TRUE(hint->isOpen());
+    bench.window().render();
+    bench.editor->idle();
+    EXPECT_TRUE(hint->isDirty());
+}
 
 TEST(TimeEntry, MillisecondsBecomeTheNormalisedDelayTime) {
     struct Case {
@@ -229,7 +452,8 @@ TEST_F(ContentView, WithoutItsImageThereIsNoClearButton) {
     EXPECT_EQ(bench.content()->getClearButton(), nullptr);
     bench.editor->idle();
     bench.editor->getToolBarListener().handleZoom(4.0f);
-    EXPECT_EQ(bench.frame()->getNbViews(), 6 + kToolBarViews);
+    for (int i = 0; i < bench.frame()->getNbViews(); ++i)
+        EXPECT_EQ(dynamic_cast<CMovieButton*>(bench.frame()->getView(i)), nullptr) << "view " << i;
 }
 
 } // namespace

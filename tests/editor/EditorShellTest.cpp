@@ -266,11 +266,14 @@ TEST_F(EditorShell, OpensAgainAfterCloseAndAnswersTheSameSize) {
         EXPECT_EQ(bench.frame(), nullptr);
         EXPECT_EQ(bench.editor->getContentView(), nullptr);
     }
-    // Opening an open editor starts over on the new window.
+    // Opening an open editor starts over on the new window: one panel's views, not two.
     ASSERT_TRUE(bench.open());
+    const int views = bench.frame()->getNbViews();
+    EXPECT_GE(views, 39 + 2 + 4 + 2 + 1 + 1 +
+                         kToolBarViews); // controls, time fields, displays, meters, button, hint, toolbar
     ASSERT_TRUE(bench.open());
     EXPECT_NE(bench.frame(), nullptr);
-    EXPECT_EQ(bench.frame()->getNbViews(), 7 + kToolBarViews);
+    EXPECT_EQ(bench.frame()->getNbViews(), views);
 }
 
 } // namespace

@@ -190,6 +190,18 @@ TEST(Vst2EditorWindow, OpensInTheHostsWindowBesideASecondInstance) {
         EXPECT_EQ(differingFromRender(first, display, firstParent.window, *expected), 0);
         EXPECT_EQ(differingFromRender(second, display, secondParent.window, *expected), 0);
 
+        // Automation of one instance moves its own knob only.
+        AEffect* effect = first.effect();
+        const float feed = effect->getParameter(effect, 8);
+        effect->setParameter(effect, 8, feed < 0.5f ? 0.9f : 0.1f);
+        idle(first, display, 2);
+        idle(second, display, 2);
+        EXPECT_GT(differingFromRender(first, display, firstParent.window, *expected), 100);
+        EXPECT_EQ(differingFromRender(second, display, secondParent.window, *expected), 0);
+        effect->setParameter(effect, 8, feed);
+        idle(first, display, 2);
+        EXPECT_EQ(differingFromRender(first, display, firstParent.window, *expected), 0);
+
         // One closes; the other keeps working; the first opens again.
         first.dispatch(effEditClose);
         XSync(display, False);

@@ -3,15 +3,16 @@
 
 Ardour opens the Calvane editor embedded in its plug-in window (effEditOpen with its own X window as
 parent, effEditIdle from its GUI thread); a screenshot of the editor must match the headless render of the
-same state. Closing the plug-in window and opening it again, and removing the plug-in while its window is
-open, must neither crash Ardour nor leave anything of the editor behind (its X window and display
-connection).
+same state. A mouse drag on the line-1 "feedback" knob must reach Ardour: the session saved from its GUI
+holds the new value. Closing the plug-in window and opening it again, and removing the plug-in while its
+window is open, must neither crash Ardour nor leave anything of the editor behind (its X window and
+display connection).
 
 usage: ardour_vst2_gui_check.py BUNDLE_DIR EDITOR_RENDER OUT_DIR
   BUNDLE_DIR     the built bundle, e.g. build/Calvane.vst
   EDITOR_RENDER  the headless render tool (build/tests/editor/editor_render)
-Exit status 0 when every check holds, 1 when one fails, 77 when Ardour, Xvfb, xdotool or ImageMagick is
-missing.
+Exit status 0 when every check holds, 1 when one fails (also when xdotool, the X utilities or ImageMagick
+are missing beside Ardour and Xvfb), 77 when Ardour or Xvfb is missing.
 
 Ardour is driven by screen coordinates of its 7.3 default layout on a 1600x1000 screen (the "Mix" button,
 the first processor of the first strip), as the host recipes in the shared tools found them; when a step
@@ -31,7 +32,8 @@ sys.path.insert(0, HERE)
 from ardour_vst2_check import LUASESSION, Ardour, log  # noqa: E402
 
 ARDOUR = "/usr/bin/ardour"
-TOOLS = ("Xvfb", "xdotool", "xwininfo", "xdpyinfo", "import", "compare", "convert")
+HOST_TOOLS = ("Xvfb",)  # without these (or Ardour) the check is skipped
+DRIVING_TOOLS = ("xdotool", "xwininfo", "xdpyinfo", "import", "compare", "convert")  # without these it fails
 SCREEN = (1600, 1000)
 # The "Mix" button sits at a fixed distance from the main window's top-right corner (the window's width
 # varies from run to run); the first processor of the first strip at a fixed place in the mixer.
@@ -40,17 +42,18 @@ FIRST_PROCESSOR = (333, 207)
 # The editor at the default zoom step: 1052.8 x 649.6 units, its X window whole pixels.
 EDITOR_SIZE = (1053, 650)
 VISIBLE_SIZE = (1052, 649)
+# The line-1 "feedback" knob (parameter 8): its centre at the default zoom step (factor 1.4), and the drag.
+FEED_1 = 8
+FEED_1_CENTRE = (520 * 1.4, 107 * 1.4)
+DRAG_UP = 40  # pixels: +40/200 in the knobs' linear mode
 
 
 class Failure(Exception):
     pass
 
 
-def missing_tools():
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-    if not os.path.exists(ARDOUR) or not os.path.exists(LUASESSION):
-        missing.append("ardour")
-    return missing
+def missing_tools(tools):
+    return [tool for tool in tools if shutil.which(tool) is None]
 
 
 class Display:
@@ -241,6 +244,46 @@ def compare_with_render(display, out, reference, name):
         raise Failure("compare failed: " + result.stderr.strip())
 
 
+def saved_value(session_file, parameter):
+    """The value a session saved from Ardour's GUI holds for one of the plug-in's parameters."""
+    with open(session_file) as f:
+        found = re.search(r'<Controllable name="[^"]*" id="[^"]*" flags="[^"]*" value="([^"]*)" parameter="%d"'
+                          % parameter, f.read())
+    if not found:
+        raise Failure("the saved session holds no value for parameter %d" % parameter)
+    return float(found.group(1))
+
+
+def drag_knob_and_save(display, out, main, session_file):
+    """Drags the line-1 feedback knob up in the editor, saves the session from Ardour's GUI (Ctrl+S) and
+    returns the saved value before and after."""
+    before = saved_value(session_file, FEED_1)
+    windows = display.editor_windows(viewable_only=True)
+    if len(windows) != 1:
+        raise Failure("expected one editor window on screen, found %d" % len(windows))
+    info = display.run("xwininfo", "-id", windows[0])
+    left = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    top = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    x, y = left + round(FEED_1_CENTRE[0]), top + round(FEED_1_CENTRE[1])
+    display.run("xdotool", "mousemove", str(x), str(y))
+    time.sleep(0.3)
+    display.run("xdotool", "mousedown", "1")
+    for step in range(1, 11):
+        display.run("xdotool", "mousemove", str(x), str(y - DRAG_UP * step // 10))
+        time.sleep(0.05)
+    display.run("xdotool", "mouseup", "1")
+    time.sleep(1)
+    display.screenshot(os.path.join(out, "screen-dragged.png"))
+    mtime = os.path.getmtime(session_file)
+    display.run("xdotool", "windowfocus", main)
+    time.sleep(0.3)
+    display.run("xdotool", "key", "ctrl+s")
+    if not wait_until(lambda: os.path.getmtime(session_file) != mtime, 10.0):
+        raise Failure("Ardour did not save the session on Ctrl+S")
+    time.sleep(0.5)
+    return before, saved_value(session_file, FEED_1)
+
+
 def descriptors(pid):
     return len(os.listdir("/proc/%d/fd" % pid))
 
@@ -249,10 +292,17 @@ def main():
     if len(sys.argv) != 4:
         print(__doc__)
         return 64
-    missing = missing_tools()
+    missing = missing_tools(HOST_TOOLS)
+    if not os.path.exists(ARDOUR) or not os.path.exists(LUASESSION):
+        missing.append("ardour")
     if missing:
         print("missing %s: Ardour GUI check skipped" % ", ".join(missing))
         return 77
+    missing = missing_tools(DRIVING_TOOLS)
+    if missing:
+        print("FAIL: Ardour and Xvfb are here but %s missing (apt-get install xdotool x11-utils imagemagick)"
+              % ", ".join(missing))
+        return 1
     bundle, render_tool, out = (os.path.abspath(a) for a in sys.argv[1:])
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
@@ -342,6 +392,14 @@ def main():
             status = 1
         if descriptors(process.pid) > before_editor + 1:
             log(out, "FAIL: Ardour holds more descriptors than one open editor needs")
+            status = 1
+
+        step = "drag the feedback knob"
+        before, after = drag_knob_and_save(display, out, main, os.path.join(session, "check.ardour"))
+        log(out, "line-1 feedback dragged up %d px: the saved session holds %.4f (was %.4f, expected %.4f)"
+            % (DRAG_UP, after, before, before + DRAG_UP / 200.0))
+        if abs(after - (before + DRAG_UP / 200.0)) > 0.02:
+            log(out, "FAIL: the drag did not reach Ardour's parameter")
             status = 1
 
         step = "remove while open"

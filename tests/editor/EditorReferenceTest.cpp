@@ -1,0 +1,63 @@
+// The whole editor as a host shows it right after opening, in the default theme (pure), a dark one
+// (midnight) and a light one (daylight) at zoom indexes 0, 1 and 3, compared with the reviewed renders in
+// reference/. After an intended change of the panel's look, rewrite them with
+//   CALVANE_UPDATE_EDITOR_REFERENCES=1 <build>/tests/editor/editor_tests --gtest_filter='EditorReference*'
+// and look at every rewritten picture before committing it. Comparisons allow anti-aliasing differences
+// (FreeType and pixman versions), not moved or changed views.
+
+#include "EditorTestBench.h"
+
+#include "TestEnvironment.h"
+#include "ToolkitTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr int kChannelTolerance = 48;
+constexpr double kAllowedDifferingFraction = 0.002; // a 19 × 19 switch moved is 0.2 % at zoom 1.0
+
+TEST(EditorReference, EveryThemeAndZoomMatchesItsReviewedRender) {
+    const std::filesystem::path references = CALVANE_EDITOR_REFERENCE_DIR;
+    const bool update = std::getenv("CALVANE_UPDATE_EDITOR_REFERENCES") != nullptr;
+    for (const char* theme : {"pure", "midnight", "daylight"}) {
+        for (int zoom : {0, 1, 3}) {
+            const std::string file = std::string("panel-") + theme + "-z" + std::to_string(zoom) + ".png";
+            SCOPED_TRACE(file);
+            editortest::clearPreferences();
+            PreferencesRegistry preferences("Calvane");
+            preferences.saveSkinSizeIndex(static_cast<float>(zoom));
+            preferences.saveAppearanceName(theme);
+            preferences.saveAppearanceFileName(theme);
+            editortest::InstanceBench bench;
+            ASSERT_TRUE(bench.open());
+            bench.editor->idle();
+            CBitmap& render = bench.window().renderAll();
+            const auto path = references / file;
+            if (update) {
+                ASSERT_TRUE(render.savePng(path.string()));
+                continue;
+            }
+            auto reference = CBitmap::createFromPng(path.string());
+            ASSERT_TRUE(reference) << "missing reference " << path;
+            const auto difference = toolkittest::compareImages(render, *reference, kChannelTolerance);
+            ASSERT_TRUE(difference.sameSize);
+            if (difference.differingFraction > kAllowedDifferingFraction) {
+                const auto folder = testsupport::buildDirectory() / "editor-render-failures";
+                std::filesystem::create_directories(folder);
+                render.savePng((folder / file).string());
+                toolkittest::writeDifferenceImage(render, *reference,
+                                                  (folder / ("difference-" + file)).string());
+                ADD_FAILURE() << difference.differingPixels << " pixels differ (largest channel difference "
+                              << difference.largestDifference << "); see " << folder;
+            }
+        }
+    }
+    if (update) GTEST_SKIP() << "rewrote the references in " << references;
+}
+
+} // namespace
