@@ -148,11 +148,26 @@ TEST(Vst2EditorWindow, OpensInTheHostsWindowBesideASecondInstance) {
 
     // The picture the window must show: the same state rendered headless in process.
     SharedPointer<CBitmap> expected;
+    // After automation away and back the knob is where it was, but the preset stays edited: an editor opened
+    // again shows the compare label red.
+    SharedPointer<CBitmap> expectedEdited;
     {
         editortest::InstanceBench bench;
         ASSERT_TRUE(bench.open());
         bench.editor->idle();
         expected = SharedPointer<CBitmap>(&bench.window().renderAll());
+    }
+    {
+        editortest::InstanceBench bench;
+        ASSERT_TRUE(bench.open());
+        bench.editor->idle();
+        const float feed = bench.core->getPresetManager().getCurrentProgram()->getParameterValue(8);
+        bench.core->setParameterFromHost(8, feed < 0.5f ? 0.9f : 0.1f);
+        bench.core->setParameterFromHost(8, feed);
+        bench.editor->close();
+        ASSERT_TRUE(bench.open());
+        bench.editor->idle();
+        expectedEdited = SharedPointer<CBitmap>(&bench.window().renderAll());
     }
 
     Display* display = XOpenDisplay(nullptr);
@@ -211,7 +226,7 @@ TEST(Vst2EditorWindow, OpensInTheHostsWindowBesideASecondInstance) {
         ASSERT_EQ(first.dispatch(effEditOpen, 0, reinterpret_cast<VstIntPtr>(display),
                                  reinterpret_cast<void*>(firstParent.window)),
                   1);
-        EXPECT_EQ(differingFromRender(first, display, firstParent.window, *expected), 0);
+        EXPECT_EQ(differingFromRender(first, display, firstParent.window, *expectedEdited), 0);
 
         first.dispatch(effEditClose);
         // The second instance goes away with its editor still open, as when a host removes a plug-in.
