@@ -98,7 +98,7 @@ std::vector<const PresetRef*> suggestions(const std::vector<PresetRef>& presets,
 
 RenderInstance::RenderInstance() : factory(PluginCore::entry()), core(factory->getPluginInstance()) {
     // Sends the start-up program to the engine, as at a host's instantiation.
-    core->connectVst2Plugin(&host);
+    core->connectHostAdapter(&host);
 }
 
 RenderInstance::~RenderInstance() {
@@ -195,7 +195,8 @@ double RenderInstance::longestEchoSeconds(double tempoBpm, double sampleRate) co
     auto& engine = dynamic_cast<VstSynth&>(core->getEngine());
     double longest = 0.0;
     for (int line = 0; line < 2; ++line) {
-        if (engine.DmVal(line == 0 ? EchoParameters::kLine1On : EchoParameters::kLine2On) < 0.5f) continue;
+        if (!EchoParameters::isOn(engine.DmVal(EchoParameters::kLines[static_cast<std::size_t>(line)].on)))
+            continue;
         longest = std::max(longest, std::min(engine.delayTargetSamples(line, tempoBpm, sampleRate),
                                              EchoLine::kLongestDelay));
     }

@@ -43,7 +43,7 @@ PluginCore::PluginCore(const PluginProperties& properties, Parameters& parameter
 
 PluginCore::~PluginCore() = default;
 
-void PluginCore::connectVst2Plugin(HostPluginInterface* adapter) {
+void PluginCore::connectHostAdapter(HostPluginInterface* adapter) {
     if (editorCore != nullptr && adapter != nullptr) adapter->connectEditor(*editorCore);
     setActiveProgram(presetManager.getCurrentProgram(), ProgramSelect);
     hostPlugin = adapter;

@@ -57,7 +57,7 @@ public:
     static constexpr std::int32_t kMaxChunkBytes = 1 << 20;
 
     // Connects and initialises the engine, loads every preset and selects the first program; the values
-    // reach the engine only in connectVst2Plugin.
+    // reach the engine only in connectHostAdapter.
     PluginCore(const PluginProperties& properties, Parameters& parameters, DspEngine& engine,
                PluginFactory* factory);
     ~PluginCore() override;
@@ -70,8 +70,11 @@ public:
     // Hook for programs converted from an old bank, before they are saved.
     virtual void adjustConvertedProgram(Program* /*program*/) {}
 
-    // [main-thread]
-    void connectVst2Plugin(HostPluginInterface* adapter);
+    // [main-thread] Attaches a host adapter of any format: presents the editor to it, pushes the current
+    // program to engine and editor, then routes host notifications to it.
+    void connectHostAdapter(HostPluginInterface* adapter);
+    // [main-thread] The VST 2.4 adapter's way in; the other formats' adapters call connectHostAdapter.
+    void connectVst2Plugin(HostPluginInterface* adapter) { connectHostAdapter(adapter); }
     void shutdown();
 
     void setActiveProgram(Program* program, ParamValueSource source);

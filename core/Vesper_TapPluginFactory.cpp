@@ -1,11 +1,12 @@
 #include "Vesper_TapPluginFactory.h"
 
+#include "EchoParameters.h"
 #include "Vesper_TapPlugin.h"
 #include "VstAbi.h"
 
 const PluginProperties Vesper_TapPluginFactory::kProperties = {
     /* numPrograms */ 1,
-    /* numParams */ 39,
+    /* numParams */ EchoParameters::kCount,
     /* numInputs */ 2,
     /* numOutputs */ 2,
     /* uniqueId */ vstFourCC('C', 'v', 'q', 't'),

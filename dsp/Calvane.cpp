@@ -1,6 +1,7 @@
 #include "Calvane.h"
 
 #include "EchoLinePair.h"
+#include "EchoParameters.h"
 #include "Lanes.h"
 #include "PitchShifterPair.h"
 #include "TapeCompressorPair.h"
@@ -11,9 +12,9 @@
 namespace {
 constexpr float kLevelSmoothingMs = 43.0f;
 
-float bendDepthSamples(float norm, double rateHz) {
-    const float distance = norm * 0.8f - 0.4f;
-    return distance * distance * static_cast<float>(rateHz) * 0.05f;
+float bendDepthSamples(int index, float norm, double sampleRateHz) {
+    const float distance = EchoParameters::plainValue(index, norm);
+    return distance * distance * static_cast<float>(sampleRateHz) * 0.05f;
 }
 } // namespace
 
@@ -40,23 +41,23 @@ void Calvane::clearMemories() {
     line2.clearMemory();
 }
 
-void Calvane::setRates(float rate1Hz, float rate2Hz, double rateHz) {
-    shifter1.setRate(rate1Hz, rateHz);
-    shifter2.setRate(rate2Hz, rateHz);
+void Calvane::setRates(float grainRate1Hz, float grainRate2Hz, double sampleRateHz) {
+    shifter1.setRate(grainRate1Hz, sampleRateHz);
+    shifter2.setRate(grainRate2Hz, sampleRateHz);
 }
 
 void Calvane::setDepth1(float depth, float divisions) {
-    line1.setDepth(depth, divisions);
+    line1.setDepth(depth, EchoParameters::stepOf(EchoParameters::kDiv1, divisions));
     depth1 = depth;
 }
 
 void Calvane::setDepth2(float depth, float divisions) {
-    line2.setDepth(depth, divisions);
+    line2.setDepth(depth, EchoParameters::stepOf(EchoParameters::kDiv2, divisions));
     depth2 = depth;
 }
 
 void Calvane::setPitch1(float norm, double rateHz) {
-    semitones1 = norm * 24.0f - 12.0f;
+    semitones1 = EchoParameters::plainValue(EchoParameters::kPitch1, norm);
     // Anything closer to 0 than a thousandth of a semitone is no shift: the shifter is bypassed.
     pitchOn1 = semitones1 <= -0.001f || semitones1 >= 0.001f;
     line1.setPitchOn(pitchOn1);
@@ -64,7 +65,7 @@ void Calvane::setPitch1(float norm, double rateHz) {
 }
 
 void Calvane::setPitch2(float norm, double rateHz) {
-    semitones2 = norm * 24.0f - 12.0f;
+    semitones2 = EchoParameters::plainValue(EchoParameters::kPitch2, norm);
     pitchOn2 = semitones2 <= -0.001f || semitones2 >= 0.001f;
     line2.setPitchOn(pitchOn2);
     shifter2.setInterval(semitones2, rateHz);
@@ -81,25 +82,27 @@ void Calvane::setPans(float newPan1, float newPan2) {
 }
 
 void Calvane::setTimeMod1(float norm, double rateHz) {
-    bendDepth1 = bendDepthSamples(norm, rateHz);
+    bendDepth1 = bendDepthSamples(EchoParameters::kEnvTime1, norm, rateHz);
     line1.setBendDepth(bendDepth1);
 }
 
 void Calvane::setTimeMod2(float norm, double rateHz) {
-    bendDepth2 = bendDepthSamples(norm, rateHz);
+    bendDepth2 = bendDepthSamples(EchoParameters::kEnvTime2, norm, rateHz);
     line2.setBendDepth(bendDepth2);
 }
 
 void Calvane::setTapeComp(float norm) {
-    if (norm <= 0.52f)
+    const int mode = EchoParameters::modeOf(EchoParameters::kTapeComp, norm);
+    if (mode != EchoParameters::kTapeStrong)
         tape.setCurve(-12.0, 0.24, 1.9905358527674863); // gentle: +5.98 dB make-up
     else
         tape.setCurve(-26.0, 0.1, 9.976311574844399); // strong: +19.98 dB make-up
-    tapeOn = norm > 0.25f;
+    tapeOn = mode != EchoParameters::kTapeOff;
 }
 
 void Calvane::setDrift(float norm) {
-    if (norm > 0.52f) {
+    const int mode = EchoParameters::modeOf(EchoParameters::kDrift, norm);
+    if (mode == EchoParameters::kDriftMode2) {
         drift.setFrequency(6.8f);
         drift.setRandomness(0.5f);
         driftDepth = 0.0045;
@@ -108,7 +111,7 @@ void Calvane::setDrift(float norm) {
         drift.setRandomness(0.9f);
         driftDepth = 0.0023;
     }
-    driftAmount = norm;
+    driftOn = mode != EchoParameters::kDriftOff;
 }
 
 void Calvane::setLineFilters(int line, float lowPassHz, float highPassHz) {
@@ -135,7 +138,7 @@ void Calvane::setLineOn(int line, bool on) {
 void Calvane::process(const float* e, const float* shares, float* lineOutputs, float* wet, int n) {
     if (n <= 0) return;
     // The drift depends on nothing but itself: drawn for the whole segment first.
-    if (driftAmount > 0.25f) {
+    if (driftOn) {
         for (int i = 0; i < n; ++i)
             driftOffsets[i] = static_cast<double>(drift.tick()) * driftDepth * sampleRate;
     } else {
@@ -168,8 +171,8 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
     line1.getOnsetDetector().process(e, onsets, n, line1.getSampleRateInt());
 
     EchoLinePair lines({line1, lowPass1, highPass1}, {line2, lowPass2, highPass2}, feed1, feed2, phaseSign1,
-                       phaseSign2, lineOutput2, !(driftAmount > 0.25f));
-    const double maxDriftOffset = driftAmount > 0.25f ? driftDepth * sampleRate : 0.0;
+                       phaseSign2, lineOutput2, !driftOn);
+    const double maxDriftOffset = driftOn ? driftDepth * sampleRate : 0.0;
     const bool readsFirst = lines.readsClearOfWrites(n, maxDriftOffset);
     auto run = [&](auto resting, auto&& shift) {
         if (readsFirst) {

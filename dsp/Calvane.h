@@ -28,7 +28,7 @@ public:
     void initRuntime() { tape.initRuntime(); }
 
     // Grain rates of the two pitch shifters in Hz.
-    void setRates(float rate1Hz, float rate2Hz, double rateHz);
+    void setRates(float grainRate1Hz, float grainRate2Hz, double sampleRateHz);
     void setDepth1(float depth, float divisions);
     void setDepth2(float depth, float divisions);
     void setPitch1(float norm, double rateHz);
@@ -80,7 +80,7 @@ public:
     // [audio-thread] one sample of the conditioned mono input e, line by line.
     CALVANE_INLINE Wet step(float e) {
         double offset = 0.0;
-        if (driftAmount > 0.25f) offset = static_cast<double>(drift.tick()) * driftDepth * sampleRate;
+        if (driftOn) offset = static_cast<double>(drift.tick()) * driftDepth * sampleRate;
         driftOffset = offset;
         stepLines(e, offset);
         meter1 = lineOutput1;
@@ -181,7 +181,7 @@ private:
     float inputShare2 = 0.0f;
     double driftOffset = 0.0; // samples
     double driftDepth = 0.0;  // seconds
-    float driftAmount = 0.0f;
+    bool driftOn = false;
     float bendDepth1 = 0.0f; // samples
     float bendDepth2 = 0.0f;
     float crossFeed = 0.0f;

@@ -6,11 +6,11 @@ void EchoLine::setSampleRate(double rateHz) {
     compensation = pitchOn ? 0.196 * sampleRate : 0.0;
 }
 
-void EchoLine::setDepth(float newDepth, float divisionsNorm) {
+void EchoLine::setDepth(float newDepth, int cyclesPerPeriod) {
     depth = newDepth;
     h = static_cast<float>(static_cast<double>(newDepth * 0.5f) * 0.95);
     oneMinusH = 1.0f - h;
-    divisions = static_cast<int>(divisionsNorm * 5.0f + 0.5f) + 1;
+    divisions = cyclesPerPeriod;
     inverseDivisions = 1.0 / divisions;
     modulated = h != 0.0f || bendDepth != 0.0;
     updateLoopFactor();

@@ -29,8 +29,8 @@ public:
     void setSampleRate(double rateHz);
     // Delay target in samples, rounded to single precision as the line uses it.
     void setDelayTarget(float samples) { delayTarget = samples; }
-    // Modulation depth 0..1 and divisions 0..1 (1 to 6 cycles per delay period).
-    void setDepth(float depth, float divisions);
+    // Modulation depth 0..1 and its cycles per delay period (1 to 6).
+    void setDepth(float depth, int cyclesPerPeriod);
     // Delay-time bend depth in samples.
     void setBendDepth(float samples);
     void setPitchOn(bool on);

@@ -33,10 +33,10 @@ void PitchShifter::setInterval(float semitones, double sampleRateHz) {
     updateSteps(rPrime);
 }
 
-void PitchShifter::setRate(float rateHz, double sampleRateHz) {
+void PitchShifter::setRate(float grainRateHz, double sampleRateHz) {
     const double rPrime = std::max(kMinimumRate, sampleRateHz);
-    rateB = 0.98f * rateHz;
-    rateA = rateHz;
+    rateB = 0.98f * grainRateHz;
+    rateA = grainRateHz;
     stageA.setScale(rPrime);
     stageB.setScale(rPrime);
     updateSteps(rPrime);

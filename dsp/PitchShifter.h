@@ -14,7 +14,7 @@ public:
     // Semitones in -12..12; each stage shifts by half.
     void setInterval(float semitones, double sampleRateHz);
     // Grain rate in Hz for stage A; stage B runs at 0.98 of it so the two stages' grains drift apart.
-    void setRate(float rateHz, double sampleRateHz);
+    void setRate(float grainRateHz, double sampleRateHz);
 
     CALVANE_INLINE float process(float x) {
         const float shifted = stageB.process(stageA.process(x));

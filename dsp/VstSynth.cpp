@@ -61,37 +61,6 @@ double usableSampleRate(double rate) {
     return std::clamp(rate, VstSynth::kMinimumSampleRate, VstSynth::kMaximumSampleRate);
 }
 
-bool isOn(float v) {
-    return v >= 0.5f;
-}
-
-int syncedSteps32(float time) {
-    return static_cast<int>(32.5f - 31.0f * (1.0f - time));
-}
-int syncedSteps24(float time) {
-    return static_cast<int>(24.5f - 23.0f * (1.0f - time));
-}
-
-float grainRateHz(float v) {
-    return 2.0f + 98.0f * v * v;
-}
-float lowPassHz(float v) {
-    return 500.0f * std::pow(40.0f, v);
-}
-float highPassHz(float v) {
-    return 20.0f * std::pow(300.0f, v);
-}
-
-void write(char* text, unsigned long maxLen, const char* format, double v) {
-    if (text == nullptr || maxLen == 0) return;
-    std::snprintf(text, maxLen, format, v);
-}
-
-void writeInt(char* text, unsigned long maxLen, const char* format, int v) {
-    if (text == nullptr || maxLen == 0) return;
-    std::snprintf(text, maxLen, format, v);
-}
-
 void writeText(char* text, unsigned long maxLen, const char* words) {
     if (text == nullptr || maxLen == 0) return;
     std::snprintf(text, maxLen, "%s", words);
@@ -102,20 +71,14 @@ void writeText(char* text, unsigned long maxLen, const char* words) {
 VstSynth::VstSynth(MeteringData& meterRecord) : meter(meterRecord) {
     // Until the core sends a program the engine holds the defaults, applied at the first sample.
     for (int i = 0; i < kCount; ++i)
-        store(i, kTable[static_cast<std::size_t>(i)].defaultNorm);
+        store(i, row(i).defaultValue);
     sentTimes[0].store(value(kTime1), std::memory_order_relaxed);
     sentTimes[1].store(value(kTime2), std::memory_order_relaxed);
     pending.store(kAllParameters, std::memory_order_relaxed);
 }
 
 void VstSynth::defineParameters(Parameters& parameters) {
-    for (int i = 0; i < kCount; ++i) {
-        const Row& row = kTable[static_cast<std::size_t>(i)];
-        if (row.label != nullptr)
-            parameters.define(static_cast<std::size_t>(i), row.name, row.defaultNorm, row.label);
-        else
-            parameters.define(static_cast<std::size_t>(i), row.name, row.defaultNorm, false);
-    }
+    EchoParameters::defineAll(parameters);
 }
 
 void VstSynth::setSmootherCoefficients() {
@@ -129,7 +92,7 @@ void VstSynth::initProcess() {
     sampleRate = usableSampleRate(sampleRate);
     outputDcLeft = outputDcRight = 0.0f;
     inputDcState = 0.0f;
-    k25 = kTwoPiTimes25 / static_cast<float>(sampleRate);
+    dcBlockerCoefficient = kTwoPiTimes25 / static_cast<float>(sampleRate);
     setSmootherCoefficients();
     inputGainTarget = 0.0f;
     noteSeen = false;
@@ -153,7 +116,7 @@ void VstSynth::suspend() {
 void VstSynth::handleSampleRateChanged() {
     sampleRate = usableSampleRate(sampleRate);
     setSmootherCoefficients();
-    k25 = kTwoPiTimes25 / static_cast<float>(sampleRate);
+    dcBlockerCoefficient = kTwoPiTimes25 / static_cast<float>(sampleRate);
     core.setSampleRate(sampleRate);
     outputLowPassLeft.setBiquad(Biquad::kLowPass, 10000.0 / sampleRate, 0.5, 1.0);
     outputLowPassRight.setBiquad(Biquad::kLowPass, 10000.0 / sampleRate, 0.5, 1.0);
@@ -168,7 +131,7 @@ void VstSynth::setParameter(int index, float v) {
     // Hosts, presets and chunks can send anything: a value that is not a number takes the parameter's
     // default, anything else is limited to 0..1.
     if (!std::isfinite(v))
-        v = kTable[static_cast<std::size_t>(index)].defaultNorm;
+        v = row(index).defaultValue;
     else
         v = std::clamp(v, 0.0f, 1.0f);
     store(index, v);
@@ -190,8 +153,8 @@ void VstSynth::setParameter(int index, float v) {
 
 void VstSynth::regridTimes() {
     // Synced times snap to 96 steps from 1/96 to 96/96; only the engine's copy changes.
-    if (isOn(value(kSync1))) store(kTime1, std::floor(value(kTime1) * 95.0f + 1.0f) / 96.0f);
-    if (isOn(value(kSync2))) store(kTime2, std::floor(value(kTime2) * 95.0f + 1.0f) / 96.0f);
+    for (const LineIndexes& line : kLines)
+        if (isOn(value(line.sync))) store(line.time, syncedGridTime(value(line.time)));
 }
 
 float VstSynth::DmVal(long index) {
@@ -212,12 +175,12 @@ void VstSynth::applyPending() {
 }
 
 void VstSynth::applyParameter(int index) {
-    const double rate = sampleRate;
+    const double sampleRateHz = sampleRate;
     switch (index) {
     case kInput:
-        // -44 dB .. +12 dB; 0.11512925464970228 is ln(10) / 20.
+        // dB to linear gain; 0.11512925464970228 is ln(10) / 20.
         inputGainTarget = static_cast<float>(
-            std::exp(static_cast<double>(56.0f * value(kInput) - 44.0f) * 0.11512925464970228));
+            std::exp(static_cast<double>(plainValue(kInput, value(kInput))) * 0.11512925464970228));
         break;
     case kLine1On:
         core.setLineOn(0, isOn(value(kLine1On)));
@@ -227,7 +190,7 @@ void VstSynth::applyParameter(int index) {
         break;
     case kRate1:
     case kRate2:
-        core.setRates(grainRateHz(value(kRate1)), grainRateHz(value(kRate2)), rate);
+        core.setRates(plainValue(kRate1, value(kRate1)), plainValue(kRate2, value(kRate2)), sampleRateHz);
         break;
     case kDepth1:
     case kDiv1:
@@ -239,17 +202,19 @@ void VstSynth::applyParameter(int index) {
         break;
     case kLowPass1:
     case kHighPass1:
-        core.setLineFilters(0, lowPassHz(value(kLowPass1)), highPassHz(value(kHighPass1)));
+        core.setLineFilters(0, plainValue(kLowPass1, value(kLowPass1)),
+                            plainValue(kHighPass1, value(kHighPass1)));
         break;
     case kLowPass2:
     case kHighPass2:
-        core.setLineFilters(1, lowPassHz(value(kLowPass2)), highPassHz(value(kHighPass2)));
+        core.setLineFilters(1, plainValue(kLowPass2, value(kLowPass2)),
+                            plainValue(kHighPass2, value(kHighPass2)));
         break;
     case kPitch1:
-        core.setPitch1(value(kPitch1), rate);
+        core.setPitch1(value(kPitch1), sampleRateHz);
         break;
     case kPitch2:
-        core.setPitch2(value(kPitch2), rate);
+        core.setPitch2(value(kPitch2), sampleRateHz);
         break;
     case kLevel1:
     case kLevel2:
@@ -269,10 +234,10 @@ void VstSynth::applyParameter(int index) {
         core.setDrift(value(kDrift));
         break;
     case kEnvTime1:
-        core.setTimeMod1(value(kEnvTime1), rate);
+        core.setTimeMod1(value(kEnvTime1), sampleRateHz);
         break;
     case kEnvTime2:
-        core.setTimeMod2(value(kEnvTime2), rate);
+        core.setTimeMod2(value(kEnvTime2), sampleRateHz);
         break;
     default:
         // Read by the block loop (mix, sync, feed, phase, dry, triplets, times) or by the editor (links).
@@ -289,71 +254,17 @@ void VstSynth::getParameterDisplay(int index, char* text, unsigned long maxLen) 
         writeText(text, maxLen, "");
         return;
     }
-    const float v = value(index);
-    switch (index) {
-    case kTime1:
-    case kTime2: {
-        const bool second = index == kTime2;
-        if (!isOn(value(second ? kSync2 : kSync1)))
-            writeInt(text, maxLen, "%d ms", static_cast<int>(v * 2000.0f + 0.5f));
-        else if (isOn(value(second ? kTriplets2 : kTriplets1)))
-            writeInt(text, maxLen, "%d/24", syncedSteps24(v));
-        else
-            writeInt(text, maxLen, "%d/32", syncedSteps32(v));
-        break;
-    }
-    case kRate1:
-    case kRate2:
-        write(text, maxLen, "%1.1f", grainRateHz(v));
-        break;
-    case kDepth1:
-    case kDepth2:
-        writeText(text, maxLen, v < 0.01f ? "0" : "amp mod");
-        break;
-    case kDiv1:
-    case kDiv2:
-        writeInt(text, maxLen, "%d", static_cast<int>(5.0f * v + 0.5f) + 1);
-        break;
-    case kLowPass1:
-    case kLowPass2:
-        write(text, maxLen, "%1.1f", lowPassHz(v));
-        break;
-    case kHighPass1:
-    case kHighPass2:
-        write(text, maxLen, "%1.1f", highPassHz(v));
-        break;
-    case kPitch1:
-    case kPitch2: {
-        const float semitones = v * 24.0f - 12.0f;
-        if (semitones == 0.0f)
-            writeText(text, maxLen, "0.0");
-        else
-            write(text, maxLen, " %1.1f", semitones);
-        break;
-    }
-    case kPan1:
-    case kPan2:
-        write(text, maxLen, "%1.2f", std::fabs(2.0f * v - 1.0f));
-        break;
-    case kEnvTime1:
-    case kEnvTime2:
-        if (std::fabs(v - 0.5f) <= 0.016f)
-            writeText(text, maxLen, "0");
-        else
-            writeText(text, maxLen, v > 0.516f ? "bend up" : "bend down");
-        break;
-    default:
-        write(text, maxLen, "%1.2f", v);
-        break;
-    }
+    writeValueText(
+        index, value(index), [this](int other) { return value(other); }, text, maxLen);
 }
 
-double VstSynth::delayTargetSamples(int line, double tempoBpm, double rateHz) const {
-    const float time = value(line == 0 ? kTime1 : kTime2);
-    if (!isOn(value(line == 0 ? kSync1 : kSync2))) return time * (2.0 * rateHz);
-    const double bar = 60.0 * rateHz / tempoBpm * 4.0;
-    if (isOn(value(line == 0 ? kTriplets1 : kTriplets2))) return syncedSteps24(time) * bar / 24.0;
-    return syncedSteps32(time) * bar / 32.0;
+double VstSynth::delayTargetSamples(int line, double tempoBpm, double sampleRateHz) const {
+    const LineIndexes& indexes = kLines[line == 0 ? 0 : 1];
+    const float time = value(indexes.time);
+    if (!isOn(value(indexes.sync))) return freeDelaySamples(time, sampleRateHz);
+    const double bar = 60.0 * sampleRateHz / tempoBpm * 4.0;
+    const bool triplets = isOn(value(indexes.triplets));
+    return syncedSteps(time, triplets) * bar / stepsPerBar(triplets);
 }
 
 void VstSynth::DoProcess(float** inputs, float** outputs, int frames) {
@@ -387,7 +298,7 @@ void VstSynth::conditionInput(const float* inLeft, const float* inRight, int n) 
     Smoother gainSmoother = inputGainSmoother;
     RandomSource random = dither;
     const float target = inputGainTarget;
-    const float k = k25;
+    const float k = dcBlockerCoefficient;
     float dcIn = inputDcState;
     // The usable inputs, four samples at a time: pairs for the dry mix, sums for the mono input.
     int i = 0;
@@ -446,7 +357,7 @@ void VstSynth::smoothShares(int n) {
 void VstSynth::processSegment(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                               int n) {
     using namespace lanes;
-    const float k = k25;
+    const float k = dcBlockerCoefficient;
 
     conditionInput(inLeft, inRight, n);
     smoothShares(n);

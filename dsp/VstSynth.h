@@ -61,9 +61,9 @@ public:
     void EventsTickSynth(char status, char data1, char data2) override;
     void setNote(int note, int velocity, bool on) override;
 
-    // [any-thread] delay of a line (0 or 1) in samples for a tempo and rate, as the block loop computes it
+    // [any-thread] delay of a line (0 or 1) in samples for a tempo and sample rate, as the block loop computes it
     // from the engine's values.
-    double delayTargetSamples(int line, double tempoBpm, double rateHz) const;
+    double delayTargetSamples(int line, double tempoBpm, double sampleRateHz) const;
 
     const Calvane& getCore() const { return core; }
     float getExpression() const { return expression; }
@@ -99,7 +99,8 @@ private:
     Smoother inputGainSmoother;
     float inputGainTarget = 0.0f;
     float inputDcState = 0.0f;
-    float k25 = 157.07974f / 44100.0f;
+    // The input and output DC blockers' one-pole coefficient, 2π × 25 Hz / R: their corner is about 25 Hz.
+    float dcBlockerCoefficient = 157.07974f / 44100.0f;
     float outputDcLeft = 0.0f;
     float outputDcRight = 0.0f;
     Biquad outputLowPassLeft;

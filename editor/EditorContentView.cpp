@@ -28,7 +28,7 @@ namespace {
 constexpr const char* kClearButtonImage = "Docs+PNGs/clearkick.png";
 constexpr double kClearButtonImageFactor = 2410.0; // ÷ frame height
 constexpr CColor kTimeEntryBackground{1, 1, 1, 98};
-constexpr float kMaxDelayMs = 2000.0f;
+constexpr float kMaxDelayMs = static_cast<float>(EchoParameters::kLongestFreeTimeSeconds * 1000.0);
 
 constexpr bool isParameter(int index) {
     return index >= 0 && index < static_cast<int>(EditorContentView::kNumParameters);
@@ -285,25 +285,25 @@ void EditorContentView::valueChanged(CControl* control) {
         shownValues[static_cast<std::size_t>(tag)] = v;
         core.paramValueChanged(static_cast<unsigned long>(tag), v);
         // Link switches are read at the moment of the edit; switching one on copies nothing.
-        if (value(29) >= 0.5f) {
-            if (tag == 21) send(8, v);
-            if (tag == 8) send(21, v);
+        if (EchoParameters::isOn(value(kLinkFeeds))) {
+            if (tag == kFeed2) send(kFeed1, v);
+            if (tag == kFeed1) send(kFeed2, v);
         }
-        if (value(30) >= 0.5f) {
-            if (tag == 13) send(26, v);
-            if (tag == 26) send(13, v);
-            if (tag == 14) send(27, 1.0f - v);
-            if (tag == 27) send(14, 1.0f - v);
+        if (EchoParameters::isOn(value(kLinkLevels))) {
+            if (tag == kLevel1) send(kLevel2, v);
+            if (tag == kLevel2) send(kLevel1, v);
+            if (tag == kPan1) send(kPan2, 1.0f - v);
+            if (tag == kPan2) send(kPan1, 1.0f - v);
         }
-        if (value(28) >= 0.5f) {
-            if (tag == 9) send(22, v);
-            if (tag == 22) send(9, v);
-            if (tag == 10) send(23, v);
-            if (tag == 23) send(10, v);
+        if (EchoParameters::isOn(value(kLinkFilters))) {
+            if (tag == kLowPass1) send(kLowPass2, v);
+            if (tag == kLowPass2) send(kLowPass1, v);
+            if (tag == kHighPass1) send(kHighPass2, v);
+            if (tag == kHighPass2) send(kHighPass1, v);
         }
         displayRefresh(tag);
-        if (tag == 37) displayRefresh(kTime1);
-        if (tag == 38) displayRefresh(kTime2);
+        if (tag == kTriplets1) displayRefresh(kTime1);
+        if (tag == kTriplets2) displayRefresh(kTime2);
     } else if (tag == kTimeEntryTag1) {
         if (!(value(kSync1) > 0.0f)) send(kTime1, v);
     } else if (tag == kTimeEntryTag2) {
@@ -343,14 +343,14 @@ void EditorContentView::derivedDisplays(int index) {
     showKnobText(index, text);
 
     auto division = [this](int divIndex) {
-        return static_cast<float>(static_cast<int>(5.0f * value(divIndex) + 0.5f) + 1);
+        return static_cast<float>(EchoParameters::stepOf(divIndex, value(divIndex)));
     };
     if (index == kTime1 || index == kSync1) {
         if (timeEntryFields[0] != nullptr) timeEntryFields[0]->setText(valueTexts[kTime1]);
-        setTripletsVisible(37, value(kSync1) >= 0.5f);
+        setTripletsVisible(kTriplets1, EchoParameters::isOn(value(kSync1)));
     } else if (index == kTime2 || index == kSync2) {
         if (timeEntryFields[1] != nullptr) timeEntryFields[1]->setText(valueTexts[kTime2]);
-        setTripletsVisible(38, value(kSync2) >= 0.5f);
+        setTripletsVisible(kTriplets2, EchoParameters::isOn(value(kSync2)));
     } else if (index == kDepth1 || index == kDiv1) {
         updateModulationDisplay(depthDisplays[0], value(kDepth1), division(kDiv1));
     } else if (index == kDepth2 || index == kDiv2) {
@@ -372,27 +372,30 @@ void EditorContentView::updateModulationDisplay(CCalvaneAmpModPassiveDisplay* di
 }
 
 void EditorContentView::applyEnablingRules(int index) {
+    // A line shifts pitch unless its pitch text shows "0.0".
+    auto shiftsPitch = [this](int pitch) { return EchoParameters::plainValue(pitch, value(pitch)) != 0.0f; };
     // "div" only while its line modulates: depth not zero or the envelope away from its centre.
     auto modulates = [this](int depth, int envelope) {
-        return value(depth) >= 0.01f || std::abs(value(envelope) - 0.5f) > 0.016f;
+        return !EchoParameters::isDepthZero(value(depth)) || !EchoParameters::isBendCentred(value(envelope));
     };
     auto lineSwitched = [&](int on, std::initializer_list<int> parts, int div, int depth, int envelope,
                             int sync, int phase, int rate, int pitch) {
-        const bool active = value(on) >= 0.5f;
+        const bool active = EchoParameters::isOn(value(on));
         for (int part : parts)
             activate(part, active);
         if (active) activate(div, modulates(depth, envelope));
         activate(sync, active);
         activate(phase, active);
-        activate(rate, active && value(pitch) != 0.5f);
+        activate(rate, active && shiftsPitch(pitch));
     };
     switch (index) {
     case kLine1On:
-        lineSwitched(kLine1On, {2, 8, 9, 10, 11, 35, 6, 7}, kDiv1, kDepth1, kEnvTime1, kSync1, 12, 5, 11);
+        lineSwitched(kLine1On, {kTime1, kFeed1, kLowPass1, kHighPass1, kPitch1, kEnvTime1, kDepth1, kDiv1},
+                     kDiv1, kDepth1, kEnvTime1, kSync1, kPhase1, kRate1, kPitch1);
         break;
     case kLine2On:
-        lineSwitched(kLine2On, {15, 21, 22, 23, 24, 36, 19, 20}, kDiv2, kDepth2, kEnvTime2, kSync2, 25, 18,
-                     24);
+        lineSwitched(kLine2On, {kTime2, kFeed2, kLowPass2, kHighPass2, kPitch2, kEnvTime2, kDepth2, kDiv2},
+                     kDiv2, kDepth2, kEnvTime2, kSync2, kPhase2, kRate2, kPitch2);
         break;
     case kDepth1:
     case kEnvTime1:
@@ -402,17 +405,17 @@ void EditorContentView::applyEnablingRules(int index) {
     case kEnvTime2:
         activate(kDiv2, modulates(kDepth2, kEnvTime2));
         break;
-    case 11:
-        activate(5, value(11) != 0.5f); // "rate" only while the line shifts pitch
+    case kPitch1:
+        activate(kRate1, shiftsPitch(kPitch1)); // "rate" only while the line shifts pitch
         break;
-    case 24:
-        activate(18, value(24) != 0.5f);
+    case kPitch2:
+        activate(kRate2, shiftsPitch(kPitch2));
         break;
-    case 29:
-        activate(21, value(29) < 0.5f); // linked feeds: line 2's follows line 1's
+    case kLinkFeeds:
+        activate(kFeed2, !EchoParameters::isOn(value(kLinkFeeds))); // linked feeds: line 2's follows line 1's
         break;
-    case 30:
-        activate(26, value(30) < 0.5f);
+    case kLinkLevels:
+        activate(kLevel2, !EchoParameters::isOn(value(kLinkLevels)));
         break;
     default:
         break;
@@ -437,7 +440,7 @@ void EditorContentView::showKnobText(int /*index*/, const char* /*text*/) {}
 void EditorContentView::pressClearButton() {
     for (std::size_t line = 0; line < 2; ++line) {
         const int lineSwitch = line == 0 ? kLine1On : kLine2On;
-        if (value(lineSwitch) < 0.5f) continue;
+        if (!EchoParameters::isOn(value(lineSwitch))) continue;
         if (CControl* control = getControl(lineSwitch)) {
             activate(lineSwitch, false);
             control->setMouseEnabled(false);

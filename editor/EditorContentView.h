@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CRect.h"
+#include "EchoParameters.h"
 #include "IControlListener.h"
 #include "PanelLayout.h"
 #include "SharedPointer.h"
@@ -39,21 +40,8 @@ public:
     static constexpr std::int32_t kHintTag = 19007;
     static constexpr std::size_t kTextLength = 128;
 
-    // Parameter indexes the panel's own logic refers to.
-    enum Parameter : int {
-        kTime1 = 2,
-        kSync1 = 3,
-        kLine1On = 4,
-        kDepth1 = 6,
-        kDiv1 = 7,
-        kTime2 = 15,
-        kSync2 = 16,
-        kLine2On = 17,
-        kDepth2 = 19,
-        kDiv2 = 20,
-        kEnvTime1 = 35,
-        kEnvTime2 = 36,
-    };
+    // The parameter indexes the panel's own logic refers to are the table's.
+    using enum EchoParameters::Index;
 
     EditorContentView(ZoomableEditorController& controller, EditorToPluginCoreInterface& core,
                       AppearanceController& appearanceController, MeteringData& meteringData,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EchoParameters.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -12,7 +14,7 @@
 // Only the newest value of each parameter is kept; the UI thread takes everything posted so far.
 class EditorMailbox {
 public:
-    static constexpr std::size_t kNumParameters = 39;
+    static constexpr std::size_t kNumParameters = EchoParameters::kCount;
     static_assert(kNumParameters <= 64, "one changed bit per parameter");
     static_assert(std::atomic<float>::is_always_lock_free && std::atomic<std::uint64_t>::is_always_lock_free,
                   "posting must not take a lock");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CRect.h"
+#include "EchoParameters.h"
 
 #include <array>
 #include <cstddef>
@@ -12,7 +13,7 @@ namespace PanelLayout {
 
 inline constexpr double kReferenceWidth = 752.0;
 inline constexpr double kReferenceHeight = 464.0;
-inline constexpr std::size_t kNumParameters = 39;
+inline constexpr std::size_t kNumParameters = EchoParameters::kCount;
 inline constexpr std::size_t kNumToolBarRects = 8;
 
 // One rectangle per parameter index (its control).

@@ -12,6 +12,7 @@
 #include "InstanceReset.h"
 
 #include "DspEngine.h"
+#include "EchoParameters.h"
 #include "PluginCore.h"
 
 #include <cmath>
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int kParameters = 39;
+constexpr int kParameters = EchoParameters::kCount;
 constexpr int kMaxFrames = 4096;
 
 std::unique_ptr<fuzzing::FuzzPluginInstance> instance;

@@ -12,6 +12,7 @@
 #include "InstanceReset.h"
 
 #include "DspEngine.h"
+#include "EchoParameters.h"
 
 #include <cmath>
 #include <cstddef>
@@ -128,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } // the list is gone, as after any host block
         ppq += frames / 48000.0 * 2.0;
     }
-    for (int i = 0; i < 39; ++i) {
+    for (int i = 0; i < EchoParameters::kCount; ++i) {
         const float value = plugin.engine().DmVal(i);
         FUZZ_CHECK(std::isfinite(value) && value >= 0.0f && value <= 1.0f, "engine values normalised");
     }

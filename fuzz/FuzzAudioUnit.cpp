@@ -2,6 +2,7 @@
 
 #include "AmbrelComponent.h"
 #include "DspEngine.h"
+#include "EchoParameters.h"
 #include "FuzzCheck.h"
 #include "PlatformStandIn.h"
 #include "PluginCore.h"
@@ -65,7 +66,7 @@ void FuzzAudioUnit::checkValues() const {
     PluginCore& core = component().getPluginCore();
     const Program* program = core.getPresetManager().getCurrentProgram();
     FUZZ_CHECK(program != nullptr, "a program is current");
-    for (int i = 0; i < 39; ++i) {
+    for (int i = 0; i < EchoParameters::kCount; ++i) {
         const float stored = program->getParameterValue(static_cast<std::size_t>(i));
         const float engine = component().getDspEngine().DmVal(i);
         FUZZ_CHECK(std::isfinite(stored) && stored >= 0.0f && stored <= 1.0f, "program values normalised");

@@ -10,6 +10,7 @@
 #include "InstanceReset.h"
 
 #include "DspEngine.h"
+#include "EchoParameters.h"
 
 #include <array>
 #include <cmath>
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int kParameters = 39;
+constexpr int kParameters = EchoParameters::kCount;
 
 std::unique_ptr<fuzzing::FuzzPluginInstance> instance;
 int inputsOnInstance = 0;

@@ -38,7 +38,10 @@ public:
     void revert();
     // Any value other than Original or Current leaves the selection unchanged.
     void selectValueSet(int type);
-    ValueType getGetValueSetType() const { return selectedValueSet == Current ? Current : Original; }
+    // The set selectValueSet chose, the one getParameterValue reads.
+    ValueType getSelectedValueSet() const { return selectedValueSet == Current ? Current : Original; }
+    // Its long-standing name, kept for the callers that know it; new code calls getSelectedValueSet.
+    ValueType getGetValueSetType() const { return getSelectedValueSet(); }
     // [audio-thread] From the selected set; an index past the end reads 0.
     float getParameterValue(std::size_t index) const;
 

@@ -30,7 +30,7 @@ struct Engine {
         synth->initProcess();
         synth->setSampleRate(static_cast<float>(kRate));
         for (int i = 0; i < EchoParameters::kCount; ++i)
-            synth->setParameter(i, EchoParameters::kTable[static_cast<std::size_t>(i)].defaultNorm);
+            synth->setParameter(i, EchoParameters::kTable[static_cast<std::size_t>(i)].defaultValue);
         synth->resume();
         outL.resize(kBlock);
         outR.resize(kBlock);

@@ -23,6 +23,7 @@
 // Run by hand (Release build):  build/bench/soak/soak_bench --benchmark_filter=BM_Soak/8/600
 // The short variant (2 instances, 40 s) is a quick check of the harness itself.
 
+#include "EchoParameters.h"
 #include "LeanVstHost.h"
 
 #include <benchmark/benchmark.h>
@@ -45,9 +46,9 @@ namespace {
 
 constexpr float kRate = 48000.0f;
 constexpr int kBlock = 256;
-constexpr int kParameters = 39;
-constexpr VstInt32 kLine1On = 4;
-constexpr VstInt32 kLine2On = 17;
+constexpr int kParameters = EchoParameters::kCount;
+constexpr VstInt32 kLine1On = EchoParameters::kLine1On;
+constexpr VstInt32 kLine2On = EchoParameters::kLine2On;
 // As in the fuzz targets: with input inside -1..1 anything beyond this is a runaway.
 constexpr float kOutputBound = 64.0f;
 constexpr double kWarmUpSeconds = 30.0;

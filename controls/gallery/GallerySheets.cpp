@@ -345,7 +345,7 @@ void buildKnobs(Sheet& sheet) {
     sheet.note(16, 238, 600,
                "six steps (div), 44 wide: a lit segment at the detent; left click steps up, right down");
     for (int i = 0; i < 6; ++i) {
-        char text[8];
+        char text[12];
         std::snprintf(text, sizeof(text), "%d", i + 1);
         sheet.add(knob(sheet, config, 24 + i * 72, 256, 44, 6, static_cast<float>(i) / 5.0f, text),
                   std::string("step ") + text);

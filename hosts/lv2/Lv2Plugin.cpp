@@ -44,7 +44,7 @@ Lv2Plugin* Lv2Plugin::create(double sampleRate, const char* bundlePath, const LV
                                                                      PluginFactory::destroy);
     std::unique_ptr<Lv2Plugin> plugin(new Lv2Plugin(*factory, *map, sampleRate));
     factory.release(); // from here the adapter ends the instance
-    plugin->core->connectVst2Plugin(plugin.get());
+    plugin->core->connectHostAdapter(plugin.get());
     plugin->engine->setSampleRate(static_cast<float>(sampleRate));
     return plugin.release();
 }

@@ -37,41 +37,18 @@ inline constexpr std::uint32_t kEvents = kControlCount + 4;
 inline constexpr std::uint32_t kTransport = kControlCount + 5;
 inline constexpr std::uint32_t kPortCount = kControlCount + 6;
 
-// How LV2 should present a parameter. The engine reads switches as on from 0.5 and three-way
-// parameters as off up to 0.25, first mode up to 0.52, second mode above; the scale points sit inside
-// those ranges, so a host's choice means to the engine what the host shows.
+// How LV2 presents a parameter, from the parameter table's kind: switches as toggles, three-way
+// parameters as enumerations whose scale points are the table's modes, everything else (steps included)
+// as a continuous 0..1 port.
 enum class Kind { Continuous, Switch, ThreeWay };
 
-struct ScalePoint {
-    const char* label;
-    float value;
-};
-
-inline constexpr float kSwitchOnFrom = 0.5f;
-inline constexpr float kThreeWayFirstAbove = 0.25f;
-inline constexpr float kThreeWaySecondAbove = 0.52f;
-
-inline constexpr std::array<ScalePoint, 3> kTapeCompModes{
-    {{"off", 0.0f}, {"gentle", 0.5f}, {"strong", 1.0f}}};
-inline constexpr std::array<ScalePoint, 3> kDriftModes{{{"off", 0.0f}, {"mode 1", 0.5f}, {"mode 2", 1.0f}}};
+using ScalePoint = EchoParameters::Mode;
 
 constexpr Kind kindOf(std::uint32_t index) {
-    using namespace EchoParameters;
-    switch (index) {
-    case kSync1:
-    case kLine1On:
-    case kPhase1:
-    case kSync2:
-    case kLine2On:
-    case kPhase2:
-    case kLinkFilters:
-    case kLinkFeeds:
-    case kLinkLevels:
-    case kTriplets1:
-    case kTriplets2:
+    switch (EchoParameters::row(static_cast<int>(index)).kind) {
+    case EchoParameters::Kind::Switch:
         return Kind::Switch;
-    case kTapeComp:
-    case kDrift:
+    case EchoParameters::Kind::Modes:
         return Kind::ThreeWay;
     default:
         return Kind::Continuous;
@@ -80,7 +57,7 @@ constexpr Kind kindOf(std::uint32_t index) {
 
 // Only meaningful for Kind::ThreeWay.
 constexpr const std::array<ScalePoint, 3>& scalePointsOf(std::uint32_t index) {
-    return index == EchoParameters::kDrift ? kDriftModes : kTapeCompModes;
+    return EchoParameters::row(static_cast<int>(index)).modes->modes;
 }
 
 // The value a toggle or enumeration port shows for a stored normalised value: the engine's reading of
@@ -88,20 +65,15 @@ constexpr const std::array<ScalePoint, 3>& scalePointsOf(std::uint32_t index) {
 constexpr float presentedValue(std::uint32_t index, float value) {
     switch (kindOf(index)) {
     case Kind::Switch:
-        return value >= kSwitchOnFrom ? 1.0f : 0.0f;
+        return EchoParameters::isOn(value) ? 1.0f : 0.0f;
     case Kind::ThreeWay: {
-        const auto& points = scalePointsOf(index);
-        if (value <= kThreeWayFirstAbove) return points[0].value;
-        return value <= kThreeWaySecondAbove ? points[1].value : points[2].value;
+        const int mode = EchoParameters::modeOf(static_cast<int>(index), value);
+        return scalePointsOf(index)[static_cast<std::size_t>(mode)].value;
     }
     default:
         return value;
     }
 }
-
-static_assert(presentedValue(EchoParameters::kTapeComp, kTapeCompModes[1].value) == kTapeCompModes[1].value &&
-                  presentedValue(EchoParameters::kDrift, kDriftModes[2].value) == kDriftModes[2].value,
-              "every scale point lies inside the mode it names");
 
 // A valid LV2 symbol ([A-Za-z_][A-Za-z0-9_]*) from a parameter name: lower case, every run of other
 // characters one "_", none at the ends, "_" before a leading digit. "Line 1 On" → "line_1_on".

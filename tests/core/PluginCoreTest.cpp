@@ -3,6 +3,7 @@
 
 #include "PluginCore.h"
 #include "DspEngine.h"
+#include "EchoParameters.h"
 #include "EditorCore.h"
 #include "LogLine.h"
 #include "Parameters.h"
@@ -401,53 +402,21 @@ TEST_F(PluginInstance, RandomiseActsOnlyWithItsKeyAndKeepsTheSkippedParameters) 
     core->randomiseParameters(kRandomiseKey + 1, 1000);
     EXPECT_TRUE(record.hostAutomations.empty());
 
-    std::vector<float> before(39);
-    for (int i = 0; i < 39; ++i)
+    // At amount 0 the blend is the engine's own value; each parameter's rule (kept or its shape, checked
+    // against the product's values in the table's own test) then decides what the host hears.
+    std::vector<float> before(EchoParameters::kCount);
+    for (int i = 0; i < EchoParameters::kCount; ++i)
         before[i] = engine.DmVal(i);
     core->randomiseParameters(kRandomiseKey, 0);
-    const std::vector<int> skipped = {0, 3, 4, 8, 13, 14, 16, 17, 21, 26, 27, 28, 29, 30};
-    ASSERT_EQ(record.hostAutomations.size(), 39u - skipped.size());
-    for (const auto& [index, value] : record.hostAutomations) {
-        EXPECT_EQ(std::count(skipped.begin(), skipped.end(), index), 0) << index;
-        float v = before[index] < 0.000001f ? 0.0f : std::min(before[index], 1.0f);
-        float expected = v;
-        switch (index) {
-        case 2:
-            expected = 0.55f * v * v;
-            break;
-        case 15:
-            expected = 0.55f * v;
-            break;
-        case 5:
-        case 18:
-            expected = 0.25f * v + 0.14f;
-            break;
-        case 6:
-        case 7:
-        case 10:
-        case 19:
-        case 20:
-        case 23:
-        case 31:
-            expected = 0.8f * v;
-            break;
-        case 9:
-        case 22:
-            expected = 0.8f * v + 0.2f;
-            break;
-        case 11:
-        case 24:
-        case 35:
-        case 36:
-            expected = 0.2f * v + 0.4f;
-            break;
-        case 32:
-            expected = 0.5f * v + 0.4f;
-            break;
-        default:
-            break;
-        }
-        EXPECT_FLOAT_EQ(value, expected) << index;
+    std::vector<int> randomised;
+    for (int i = 0; i < EchoParameters::kCount; ++i)
+        if (!EchoParameters::row(i).randomise.kept) randomised.push_back(i);
+    ASSERT_EQ(record.hostAutomations.size(), randomised.size());
+    for (std::size_t n = 0; n < randomised.size(); ++n) {
+        const auto& [index, value] = record.hostAutomations[n];
+        ASSERT_EQ(index, randomised[n]) << "in index order, the kept ones skipped";
+        const float v = before[index] < 0.000001f ? 0.0f : std::min(before[index], 1.0f);
+        EXPECT_FLOAT_EQ(value, EchoParameters::randomisedValue(index, v)) << index;
     }
 
     record.clear();

@@ -164,7 +164,7 @@ public:
 inline FakeCore::Program defaultProgram() {
     FakeCore::Program p{};
     for (int i = 0; i < EchoParameters::kCount; ++i)
-        p[static_cast<std::size_t>(i)] = EchoParameters::kTable[static_cast<std::size_t>(i)].defaultNorm;
+        p[static_cast<std::size_t>(i)] = EchoParameters::kTable[static_cast<std::size_t>(i)].defaultValue;
     return p;
 }
 

@@ -173,7 +173,7 @@ TEST(EchoLine, FullDepthGainSwingsFromPointZeroFiveToOneWithNCyclesPerPeriod) {
     for (int n = 1; n <= 6; ++n) {
         LineRig rig;
         rig.feed = 0.0f;
-        rig.line->setDepth(1.0f, static_cast<float>(n - 1) / 5.0f);
+        rig.line->setDepth(1.0f, n);
         rig.settle(6000.0f, 200000);
         float lo = 2.0f, hi = -1.0f;
         int minima = 0;
@@ -196,7 +196,7 @@ TEST(EchoLine, FullDepthGainSwingsFromPointZeroFiveToOneWithNCyclesPerPeriod) {
 TEST(EchoLine, FirstRiseAfterSilenceRestartsTheCycleAtItsMinimum) {
     LineRig rig;
     rig.feed = 0.0f;
-    rig.line->setDepth(1.0f, 0.0f);
+    rig.line->setDepth(1.0f, 1);
     rig.settle(20000.0f, 100000);
     // Park the cycle away from its start, then let the input rise.
     for (int i = 0; i < 7000; ++i)

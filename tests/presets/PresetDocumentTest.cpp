@@ -64,7 +64,7 @@ TEST(PresetDocument, WrittenThenReadKeepsNameAndValuesToSixDigits) {
         EXPECT_EQ(read->getName(), name);
         for (std::size_t index = 0; index < 39; ++index)
             EXPECT_EQ(read->getParameterValue(index), roundedToSixDigits(written->getParameterValue(index)))
-                << name << " / " << kEchoParameterRows[index].name;
+                << name << " / " << EchoParameters::kTable[index].name;
         EXPECT_EQ(read->getParameterValue(0), 0.123457f);
     }
     EXPECT_TRUE(bench.messages().empty());

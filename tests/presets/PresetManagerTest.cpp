@@ -45,7 +45,7 @@ TEST_F(PresetManagerTest, EmptyFoldersGiveTheInitProgram) {
     EXPECT_EQ(current->getFullName(), kInit + ": Init");
     EXPECT_EQ(manager.getCurrentProgramName(), "Init");
     for (std::size_t index = 0; index < 39; ++index)
-        EXPECT_EQ(current->getParameterValue(index), kEchoParameterRows[index].normalisedDefault);
+        EXPECT_EQ(current->getParameterValue(index), EchoParameters::kTable[index].defaultValue);
     EXPECT_TRUE(manager.areAllPresetFilesLoaded());
 }
 
@@ -204,7 +204,7 @@ TEST_F(PresetManagerTest, SavingWritesTheEditedSetWhateverIsShown) {
     program->selectValueSet(Program::Original); // the A/B compare shows the saved values
     ASSERT_TRUE(manager.overwrite(program));
     EXPECT_FALSE(program->isDirty());
-    EXPECT_EQ(program->getGetValueSetType(), Program::Current);
+    EXPECT_EQ(program->getSelectedValueSet(), Program::Current);
     EXPECT_NE(readTextFile(bench.userFolder / "mine.yaml").find("\n  mix: 0.75\n"), std::string::npos);
 }
 

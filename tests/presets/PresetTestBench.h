@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EchoParameterTable.h"
+#include "EchoParameters.h"
 #include "Logger.h"
 #include "Platform.h"
 #include "PresetManager.h"
@@ -39,7 +39,7 @@ public:
 
 private:
     static const Parameters& defined(Parameters& parameters) {
-        defineEchoParameters(parameters);
+        EchoParameters::defineAll(parameters);
         return parameters;
     }
 };
@@ -55,7 +55,8 @@ inline std::string presetDocument(const std::string& name, const std::vector<std
 }
 
 inline std::size_t indexOf(const char* name) {
-    for (std::size_t index = 0; index < kEchoParameterRows.size(); ++index)
-        if (std::string(kEchoParameterRows[index].name) == name) return index;
-    return kEchoParameterRows.size();
+    for (const EchoParameters::Row& row : EchoParameters::kTable)
+        if (std::string(row.name) == name)
+            return static_cast<std::size_t>(&row - EchoParameters::kTable.data());
+    return EchoParameters::kTable.size();
 }

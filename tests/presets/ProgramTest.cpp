@@ -18,7 +18,7 @@ TEST(Program, NewProgramIsCleanWithZeroValuesAndTheCurrentSetSelected) {
     EXPECT_FALSE(program.isDirty());
     EXPECT_TRUE(program.isFactoryPreset());
     EXPECT_TRUE(program.isUnsavedChunk());
-    EXPECT_EQ(program.getGetValueSetType(), Program::Current);
+    EXPECT_EQ(program.getSelectedValueSet(), Program::Current);
     for (std::size_t index = 0; index < 39; ++index)
         EXPECT_EQ(program.getParameterValue(index), 0.0f);
 }
@@ -46,9 +46,9 @@ TEST(Program, OriginalSetShowsSavedValuesWhileEditsDiffer) {
     program.changeParameterValue(8, 0.9f);
     program.selectValueSet(Program::Original);
     EXPECT_EQ(program.getParameterValue(8), 0.5f);
-    EXPECT_EQ(program.getGetValueSetType(), Program::Original);
+    EXPECT_EQ(program.getSelectedValueSet(), Program::Original);
     program.selectValueSet(7); // not a value set
-    EXPECT_EQ(program.getGetValueSetType(), Program::Original);
+    EXPECT_EQ(program.getSelectedValueSet(), Program::Original);
     program.selectValueSet(Program::Current);
     EXPECT_EQ(program.getParameterValue(8), 0.9f);
 }

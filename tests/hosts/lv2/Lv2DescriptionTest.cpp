@@ -2,6 +2,7 @@
 // defaults, toggles, enumerations), the audio and event ports, features, and every factory preset with
 // the values of its preset file.
 
+#include "EchoParameters.h"
 #include "Lv2TestHost.h"
 
 #include <gtest/gtest.h>
@@ -24,57 +25,15 @@ namespace {
 
 using namespace lv2host;
 
-enum class Kind { Continuous, Switch, ThreeWay };
-
-struct PortRow {
-    const char* name;
-    const char* symbol; // published: hosts store it in their projects, it must never change
-    float defaultValue;
-    Kind kind;
+// The symbols hosts know the ports by: published, stored in their projects, so they must never change.
+const char* const kSymbols[kControls] = {
+    "input",   "mix",       "time_1",    "sync_1",     "line_1_on",  "rate_1",     "depth_1",     "div_1",
+    "feed_1",  "lp1",       "hp1",       "pitch_1",    "phase_1",    "level_1",    "pan_1",       "time_2",
+    "sync_2",  "line_2_on", "rate_2",    "depth_2",    "div_2",      "feed_2",     "lp2",         "hp2",
+    "pitch_2", "phase_2",   "level_2",   "pan_2",      "link_lphps", "link_feeds", "link_levels", "crossfeed",
+    "dry",     "tape_comp", "ana_drift", "env_time_1", "env_time_2", "triplets_1", "triplets_2",
 };
-
-// The parameter table, with the symbols hosts know the ports by.
-const PortRow kParameterPorts[kControls] = {
-    {"input", "input", 0.786f, Kind::Continuous},
-    {"mix", "mix", 0.5f, Kind::Continuous},
-    {"time 1", "time_1", 10.0f / 96.0f, Kind::Continuous},
-    {"sync 1", "sync_1", 1.0f, Kind::Switch},
-    {"Line 1 On", "line_1_on", 1.0f, Kind::Switch},
-    {"rate 1", "rate_1", 0.5f, Kind::Continuous},
-    {"depth 1", "depth_1", 0.0f, Kind::Continuous},
-    {"div 1", "div_1", 0.0f, Kind::Continuous},
-    {"feed 1", "feed_1", 0.46f, Kind::Continuous},
-    {"LP1", "lp1", 1.0f, Kind::Continuous},
-    {"HP1", "hp1", 0.1f, Kind::Continuous},
-    {"pitch 1", "pitch_1", 0.5f, Kind::Continuous},
-    {"phase 1", "phase_1", 0.0f, Kind::Switch},
-    {"level 1", "level_1", 0.5f, Kind::Continuous},
-    {"pan 1", "pan_1", 0.5f, Kind::Continuous},
-    {"time 2", "time_2", 10.0f / 96.0f, Kind::Continuous},
-    {"sync 2", "sync_2", 1.0f, Kind::Switch},
-    {"Line 2 On", "line_2_on", 1.0f, Kind::Switch},
-    {"rate 2", "rate_2", 0.5f, Kind::Continuous},
-    {"depth 2", "depth_2", 0.0f, Kind::Continuous},
-    {"div 2", "div_2", 0.0f, Kind::Continuous},
-    {"feed 2", "feed_2", 0.46f, Kind::Continuous},
-    {"LP2", "lp2", 1.0f, Kind::Continuous},
-    {"HP2", "hp2", 0.1f, Kind::Continuous},
-    {"pitch 2", "pitch_2", 0.5f, Kind::Continuous},
-    {"phase 2", "phase_2", 0.0f, Kind::Switch},
-    {"level 2", "level_2", 0.5f, Kind::Continuous},
-    {"pan 2", "pan_2", 0.5f, Kind::Continuous},
-    {"link LPHPs", "link_lphps", 0.0f, Kind::Switch},
-    {"link Feeds", "link_feeds", 0.0f, Kind::Switch},
-    {"link levels", "link_levels", 0.0f, Kind::Switch},
-    {"crossfeed", "crossfeed", 0.0f, Kind::Continuous},
-    {"dry", "dry", 0.8f, Kind::Continuous},
-    {"tape comp", "tape_comp", 0.5f, Kind::ThreeWay},
-    {"ana drift", "ana_drift", 0.0f, Kind::ThreeWay},
-    {"env time 1", "env_time_1", 0.5f, Kind::Continuous},
-    {"env time 2", "env_time_2", 0.5f, Kind::Continuous},
-    {"triplets 1", "triplets_1", 0.0f, Kind::Switch},
-    {"triplets 2", "triplets_2", 0.0f, Kind::Switch},
-};
+static_assert(EchoParameters::kCount == kControls);
 
 class Lv2Description : public testing::Test {
 protected:
@@ -100,10 +59,10 @@ TEST_F(Lv2Description, ControlPortsFollowTheParameterTable) {
     std::vector<float> minimum(kPorts), maximum(kPorts), defaults(kPorts);
     lilv_plugin_get_port_ranges_float(plugin, minimum.data(), maximum.data(), defaults.data());
     for (std::uint32_t i = 0; i < kControls; ++i) {
-        const PortRow& row = kParameterPorts[i];
+        const EchoParameters::Row& row = EchoParameters::row(static_cast<int>(i));
         SCOPED_TRACE(row.name);
         EXPECT_TRUE(is(i, LV2_CORE__ControlPort) && is(i, LV2_CORE__InputPort));
-        EXPECT_EQ(text(lilv_port_get_symbol(plugin, port(i))), row.symbol);
+        EXPECT_EQ(text(lilv_port_get_symbol(plugin, port(i))), kSymbols[i]);
         LilvNode* name = lilv_port_get_name(plugin, port(i));
         EXPECT_EQ(text(name), row.name);
         lilv_node_free(name);
@@ -111,19 +70,21 @@ TEST_F(Lv2Description, ControlPortsFollowTheParameterTable) {
         EXPECT_EQ(maximum[i], 1.0f);
         EXPECT_EQ(defaults[i], row.defaultValue);
         EXPECT_EQ(lilv_port_has_property(plugin, port(i), world.node(LV2_CORE__toggled)),
-                  row.kind == Kind::Switch);
+                  row.kind == EchoParameters::Kind::Switch);
+        // Steps stay continuous ports: a host's integer port would not be 0..1.
         EXPECT_EQ(lilv_port_has_property(plugin, port(i), world.node(LV2_CORE__enumeration)),
-                  row.kind == Kind::ThreeWay);
+                  row.kind == EchoParameters::Kind::Modes);
     }
 }
 
-// A host offers exactly these choices; each value lies in the engine's range for that mode (off up
-// to 0.25, first mode up to 0.52, second above).
+// A host offers exactly the table's modes, each with the value that selects it.
 TEST_F(Lv2Description, ThreeWayPortsOfferTheirModesAsScalePoints) {
-    const std::map<std::uint32_t, std::map<float, std::string>> expected = {
-        {33, {{0.0f, "off"}, {0.5f, "gentle"}, {1.0f, "strong"}}},
-        {34, {{0.0f, "off"}, {0.5f, "mode 1"}, {1.0f, "mode 2"}}},
-    };
+    std::map<std::uint32_t, std::map<float, std::string>> expected;
+    for (int i = 0; i < EchoParameters::kCount; ++i)
+        if (EchoParameters::row(i).kind == EchoParameters::Kind::Modes)
+            for (const EchoParameters::Mode& mode : EchoParameters::row(i).modes->modes)
+                expected[static_cast<std::uint32_t>(i)][mode.value] = mode.label;
+    ASSERT_EQ(expected.size(), 2u);
     for (const auto& [index, points] : expected) {
         LilvScalePoints* found = lilv_port_get_scale_points(world.plugin(), port(index));
         std::map<float, std::string> actual;
@@ -219,7 +180,7 @@ TEST_F(Lv2Description, EveryFactoryPresetCarriesTheValuesOfItsFile) {
 
     std::map<std::string, std::uint32_t> indexBySymbol;
     for (std::uint32_t i = 0; i < kControls; ++i)
-        indexBySymbol[kParameterPorts[i].symbol] = i;
+        indexBySymbol[kSymbols[i]] = i;
     for (const auto& [uri, label] : presets) {
         SCOPED_TRACE(label);
         const auto file = files.find(label);
@@ -231,10 +192,10 @@ TEST_F(Lv2Description, EveryFactoryPresetCarriesTheValuesOfItsFile) {
             host.setControl(i, -1.0f);
         ASSERT_TRUE(host.applyPreset(uri));
         for (std::uint32_t i = 0; i < kControls; ++i) {
-            const auto value = file->second.values.find(kParameterPorts[i].name);
-            const float expected =
-                value != file->second.values.end() ? value->second : kParameterPorts[i].defaultValue;
-            EXPECT_EQ(host.control(i), expected) << kParameterPorts[i].name;
+            const EchoParameters::Row& row = EchoParameters::row(static_cast<int>(i));
+            const auto value = file->second.values.find(row.name);
+            const float expected = value != file->second.values.end() ? value->second : row.defaultValue;
+            EXPECT_EQ(host.control(i), expected) << row.name;
         }
     }
 }

@@ -1,5 +1,6 @@
 // The built module, loaded with dlopen and driven through the VST 2.4 interface exactly as a host does.
 
+#include "EchoParameters.h"
 #include "EchoProbe.h"
 #include "VstTestHost.h"
 
@@ -154,18 +155,11 @@ TEST_F(Vst2Module, OutputPins) {
 }
 
 TEST_F(Vst2Module, ParameterNamesLabelsAndTexts) {
-    const char* names[39] = {
-        "input",      "mix",        "time 1",      "sync 1",    "Line 1 On", "rate 1",    "depth 1",
-        "div 1",      "feed 1",     "LP1",         "HP1",       "pitch 1",   "phase 1",   "level 1",
-        "pan 1",      "time 2",     "sync 2",      "Line 2 On", "rate 2",    "depth 2",   "div 2",
-        "feed 2",     "LP2",        "HP2",         "pitch 2",   "phase 2",   "level 2",   "pan 2",
-        "link LPHPs", "link Feeds", "link levels", "crossfeed", "dry",       "tape comp", "ana drift",
-        "env time 1", "env time 2", "triplets 1",  "triplets 2"};
-    for (int i = 0; i < 39; ++i) {
-        EXPECT_EQ(host->parameterName(i), names[i]) << i;
-        const bool hz = i == 5 || i == 9 || i == 10 || i == 18 || i == 22 || i == 23;
-        const bool st = i == 11 || i == 24;
-        EXPECT_EQ(host->parameterLabel(i), hz ? "Hz" : st ? "st" : "") << i;
+    // The loaded module's names and units are the table's (whose facts its own test checks).
+    for (int i = 0; i < EchoParameters::kCount; ++i) {
+        const EchoParameters::Row& row = EchoParameters::row(i);
+        EXPECT_EQ(host->parameterName(i), row.name) << i;
+        EXPECT_EQ(host->parameterLabel(i), row.label != nullptr ? row.label : "") << i;
     }
     struct TextCase {
         int index;
