@@ -3,7 +3,9 @@
 
 jalv starts the plug-in with a few control values of its own (-c); the UI embedded in jalv's window must
 show exactly the headless render of that state (the host's values reached the panel through port
-events), and a value typed into the panel must reach the plug-in's port (jalv's saved state holds it).
+events). A value typed into the panel must reach the plug-in's port, and no other port may change (jalv's
+saved state holds the plug-in's port values). A factory preset chosen from jalv's own menu while the UI
+is open must then move the panel to the headless render of that preset.
 
 usage: lv2_gui_check.py BUNDLE_DIR EDITOR_RENDER OUT_DIR
   BUNDLE_DIR     the built bundle, e.g. build/lv2/Calvane.lv2 (with CalvaneUI.so)
@@ -34,9 +36,11 @@ REFERENCE_UNITS_TO_PIXELS = 1.4
 TIME_ENTRY_1 = (199, 154)
 HOST_VALUES = {"sync_1": 0.0, "time_1": 0.25, "feed_1": 0.9}
 TYPED_MS = 250
-# jalv 1.6's File menu and its Save entry, from the top-left of its window.
+# jalv 1.6's menus, from the top-left of its window: File > Save, and Presets, whose first bank is this.
 JALV_FILE_MENU = (18, 12)
 JALV_SAVE_ITEM = (46, 38)
+JALV_PRESETS_MENU = (60, 12)
+HOST_PRESET_BANK = "Basic Echoes"
 TOLERATED_DIFFERENCE = 0.001  # of the editor's pixels (anti-aliasing at the window's edges)
 
 
@@ -91,6 +95,17 @@ def differing_pixels(out, shot, reference, name):
         return int(float(result.stderr.split()[0]))
     except (ValueError, IndexError):
         raise Failure("compare failed: " + result.stderr.strip())
+
+
+def bank_presets(bundle, bank):
+    """Label and port values of every factory preset of a bank, from the bundle's presets.ttl."""
+    text = open(os.path.join(bundle, "presets.ttl")).read()
+    found = []
+    for label in re.finditer(r'rdfs:label "(%s: [^"]+)"' % re.escape(bank), text):
+        block = text[label.start():text.index(" .\n", label.start())]
+        found.append((label.group(1), {m.group(1): m.group(2) for m in
+                                       re.finditer(r'lv2:symbol "([^"]+)" ;\s*pset:value ([-0-9.eE]+)', block)}))
+    return found
 
 
 def saved_port_values(folder):
@@ -267,13 +282,44 @@ def main():
         time.sleep(0.5)
         values = saved_port_values(saved)
         expected = TYPED_MS / 2000.0
-        log(out, "port values jalv saved: time_1 %s (typed %d ms = %g), sync_1 %s, feed_1 %s"
-            % (values.get("time_1"), TYPED_MS, expected, values.get("sync_1"), values.get("feed_1")))
+        log(out, "port values jalv saved: time_1 %s (typed %d ms = %g)" % (values.get("time_1"), TYPED_MS, expected))
         if values.get("time_1") is None or abs(values["time_1"] - expected) > 1e-6:
             log(out, "FAIL: the value typed into the panel did not reach the plug-in's port")
             status = 1
-        if values.get("feed_1") is None or abs(values["feed_1"] - HOST_VALUES["feed_1"]) > 1e-6:
-            log(out, "FAIL: the UI changed a port it was not asked to")
+        changed = [s for s, v in started_values.items()
+                   if s != "time_1" and abs(values.get(s, -1.0) - float(v)) > 1e-6]
+        log(out, "other ports that differ from what jalv started with: %s" % (", ".join(changed) or "none"))
+        if changed:
+            log(out, "FAIL: the UI changed ports it was not asked to")
+            status = 1
+        step = "host preset"
+        # A preset chosen from jalv's own menu while the UI is open. Which preset sits where in the menu
+        # follows lilv's order, which varies with the bundle's path; so the panel must equal the render
+        # of one preset of that bank, and one that differs from what it showed before.
+        session.run("xdotool", "mousemove", str(mx + JALV_PRESETS_MENU[0]), str(my + JALV_PRESETS_MENU[1]), "click",
+                    "1")
+        time.sleep(0.8)
+        # The keyboard walks GTK's menus more reliably than the pointer: Save Preset, Delete Current Preset,
+        # the first bank; into it, its third entry.
+        session.run("xdotool", "key", "--delay", "150", "Down", "Down", "Down", "Right", "Down", "Down", "Return")
+        time.sleep(1.5)
+        preset_shot = os.path.join(out, "editor-host-preset.png")
+        session.run("import", "-window", window, preset_shot)
+        matched = None
+        for number, (label, values) in enumerate(bank_presets(bundle, HOST_PRESET_BANK)):
+            reference = render(render_tool, out, "reference-preset-%d" % number,
+                               [(ports[s][0], v) for s, v in values.items()])
+            if differing_pixels(out, preset_shot, reference, "editor-host-preset-%d" % number) <= (
+                    TOLERATED_DIFFERENCE * total):
+                matched = label
+                break
+        log(out, "after jalv applied a preset of '%s': the panel shows %s" % (
+            HOST_PRESET_BANK, "the render of '%s'" % matched if matched else "no preset of that bank"))
+        if matched is None:
+            log(out, "FAIL: the host's preset did not reach the panel")
+            status = 1
+        if differing_pixels(out, preset_shot, os.path.join(out, "editor-edited.png"), "editor-before-preset") == 0:
+            log(out, "FAIL: the panel did not move when the host applied the preset")
             status = 1
         if host.poll() is not None:
             raise Failure("jalv exited (code %s)" % host.returncode)
