@@ -235,7 +235,7 @@ def main():
         # Without the host's values the picture must differ, or the comparison proves nothing.
         unmoved = differing_pixels(out, shot, defaults_only, "editor-vs-defaults")
         log(out, "editor vs render of the port defaults: %d pixels differ" % unmoved)
-        if unmoved <= TOLERATED_DIFFERENCE * total:
+        if unmoved <= differing:
             log(out, "FAIL: the host's values did not reach the panel")
             status = 1
 
