@@ -3,8 +3,9 @@
 
 Ardour opens the UI embedded in its plug-in window (suil's X11-in-GTK embedding, idle calls from its GUI
 thread); the panel must match the headless render of the plug-in's port values as Ardour holds them (the
-port defaults of a new plug-in: they reach the panel only through Ardour's port events, the UI's own
-first program differs). Closing the plug-in window and opening it again must show the same.
+values the session starts with: they reach the panel only through Ardour's port events, the UI's own
+first program differs). Closing the plug-in window and opening it again must show the same; a value typed
+into the panel must reach Ardour's port (its saved session holds it).
 
 usage: ardour_lv2_gui_check.py BUNDLE_DIR EDITOR_RENDER OUT_DIR
   BUNDLE_DIR     the built bundle, e.g. build/lv2/Calvane.lv2 (with CalvaneUI.so)
@@ -27,9 +28,12 @@ sys.path.insert(0, HERE)
 from ardour_vst2_check import Ardour, log  # noqa: E402
 from ardour_vst2_gui_check import (ARDOUR, FIRST_PROCESSOR, MIX_BUTTON_FROM_RIGHT, Display, Failure,  # noqa: E402
                                    missing_tools, stop, wait_until, wait_for_main_window, write_gui_config)
-from lv2_gui_check import EDITOR_SIZE, WINDOW_SIZE, TOLERATED_DIFFERENCE, differing_pixels, port_defaults, render  # noqa: E402
+from lv2_gui_check import (EDITOR_SIZE, REFERENCE_UNITS_TO_PIXELS, TIME_ENTRY_1, TOLERATED_DIFFERENCE,  # noqa: E402
+                           TYPED_MS, WINDOW_SIZE, differing_pixels, port_defaults, render)
 
 URI = "https://quillmark.com/lv2/calvane"
+# What the session starts with: line 1 unsynced at 500 ms, so its time entry field takes milliseconds.
+START_VALUES = {"sync_1": 0.0, "time_1": 0.25}
 
 
 def editor_window(display):
@@ -55,6 +59,20 @@ def compare(display, out, reference, name):
     return differing_pixels(out, shot, reference, name)
 
 
+def window_origin(display, window):
+    info = display.run("xwininfo", "-id", window)
+    x = re.search(r"Absolute upper-left X:\s+(-?\d+)", info)
+    y = re.search(r"Absolute upper-left Y:\s+(-?\d+)", info)
+    return int(x.group(1)), int(y.group(1))
+
+
+def saved_port_value(session_file, symbol):
+    """A plug-in port's value as Ardour saved it in its session file."""
+    text = open(session_file).read()
+    port = re.search(r'<Port symbol="%s" value="([^"]+)"' % re.escape(symbol), text)
+    return float(port.group(1)) if port else None
+
+
 def main():
     if len(sys.argv) != 4:
         print(__doc__)
@@ -78,12 +96,16 @@ def main():
     os.makedirs(home)
     ardour.env.update(HOME=home, XDG_DATA_HOME=os.path.join(home, "data"))
     session = os.path.join(out, "session")
-    if ardour.run(dict(CHECK_PHASE="create", CHECK_SESSION=session, CHECK_PLUGIN_TYPE="LV2", CHECK_PLUGIN=URI),
-                  "create") is None:
+    ports = port_defaults(bundle)
+    start = ",".join("%d=%r" % (ports[symbol][0], value) for symbol, value in START_VALUES.items())
+    if ardour.run(dict(CHECK_PHASE="create", CHECK_SESSION=session, CHECK_PLUGIN_TYPE="LV2", CHECK_PLUGIN=URI,
+                       CHECK_PARAMS=start), "create") is None:
         log(out, "FAIL: could not create the session with the plug-in (see log.txt)")
         return 1
     total = EDITOR_SIZE[0] * EDITOR_SIZE[1]
-    reference = render(render_tool, out, "reference", [(i, v) for i, v in port_defaults(bundle).values()])
+    values = {symbol: value for symbol, (_, value) in ports.items()}
+    values.update({symbol: repr(value) for symbol, value in START_VALUES.items()})
+    reference = render(render_tool, out, "reference", [(ports[s][0], v) for s, v in values.items()])
     first_program = os.path.join(out, "reference-first-program")
     subprocess.run([render_tool, first_program, "pure", "3"], check=True, capture_output=True)
     first_program = os.path.join(first_program, "panel-pure-z3.png")
@@ -129,6 +151,25 @@ def main():
         differing = compare(display, out, reference, "editor-reopened")
         log(out, "reopened UI vs headless render: %d pixels differ" % differing)
         if differing > TOLERATED_DIFFERENCE * total:
+            status = 1
+
+        step = "edit"
+        # Typed into the panel, then saved from Ardour's main window: the session holds the port's value.
+        wx, wy = window_origin(display, editor_window(display))
+        field = [round(c * REFERENCE_UNITS_TO_PIXELS) for c in TIME_ENTRY_1]
+        display.click(wx + field[0], wy + field[1])
+        time.sleep(0.5)
+        display.run("xdotool", "key", "--delay", "30", "End", *["BackSpace"] * 12)
+        display.run("xdotool", "type", "--delay", "60", str(TYPED_MS))
+        display.run("xdotool", "key", "Return")
+        time.sleep(1.5)
+        display.run("xdotool", "windowfocus", "--sync", main)
+        display.run("xdotool", "key", "ctrl+s")
+        time.sleep(2)
+        saved = saved_port_value(os.path.join(session, "check.ardour"), "time_1")
+        log(out, "Ardour's saved session: time_1 %s (typed %d ms = %g)" % (saved, TYPED_MS, TYPED_MS / 2000.0))
+        if saved is None or abs(saved - TYPED_MS / 2000.0) > 1e-6:
+            log(out, "FAIL: the value typed into the panel did not reach Ardour's port")
             status = 1
         if process.poll() is not None:
             raise Failure("Ardour died (code %s)" % process.returncode)
