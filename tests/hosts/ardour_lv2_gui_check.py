@@ -5,7 +5,8 @@ Ardour opens the UI embedded in its plug-in window (suil's X11-in-GTK embedding,
 thread); the panel must match the headless render of the plug-in's port values as Ardour holds them (the
 values the session starts with: they reach the panel only through Ardour's port events, the UI's own
 first program differs). Closing the plug-in window and opening it again must show the same; a value typed
-into the panel must reach Ardour's port (its saved session holds it).
+into the panel must reach Ardour's port (its saved session holds it). Removing the plug-in while its UI
+is open must leave Ardour running and no window of the UI behind.
 
 usage: ardour_lv2_gui_check.py BUNDLE_DIR EDITOR_RENDER OUT_DIR
   BUNDLE_DIR     the built bundle, e.g. build/lv2/Calvane.lv2 (with CalvaneUI.so)
@@ -173,6 +174,25 @@ def main():
             status = 1
         if process.poll() is not None:
             raise Failure("Ardour died (code %s)" % process.returncode)
+
+        step = "remove while open"
+        # With no window manager the plug-in window sits over the strip: move it aside, then select the
+        # processor (its window still open) and delete it from the keyboard. The UI's cleanup runs with
+        # its window still mapped.
+        window = display.search("^fx: ")
+        display.run("xdotool", "windowmove", window, "420", "260")
+        time.sleep(1)
+        display.click(*FIRST_PROCESSOR)
+        time.sleep(0.5)
+        display.run("xdotool", "key", "Delete")
+        wait_until(lambda: editor_window(display) is None)
+        time.sleep(2)
+        display.screenshot(os.path.join(out, "screen-removed.png"))
+        if process.poll() is not None:
+            raise Failure("Ardour died when the plug-in was removed (code %s)" % process.returncode)
+        if editor_window(display) is not None:
+            raise Failure("the UI's window stayed after the plug-in was removed")
+        log(out, "plug-in removed with its UI open: Ardour alive, the UI's window gone")
     except Failure as failure:
         log(out, "FAIL at %s: %s" % (step, failure))
         try:
