@@ -1,5 +1,7 @@
 #include "OptionParser.h"
 
+#include "ParameterValue.h"
+
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -174,16 +176,18 @@ OptionParser::Result OptionParser::parse(const std::vector<std::string>& words) 
             break;
         case Option::set: {
             const std::size_t equals = value.find('=');
-            if (equals == std::string_view::npos || equals == 0)
+            if (equals == std::string_view::npos || equals == 0 || equals + 1 == value.size())
                 return failure("--set " + quoted(value) + ": write NAME=VALUE, e.g. --set \"feed 1=0.6\"");
-            const std::string_view number = value.substr(equals + 1);
-            const std::optional<double> parsed = parseNumber(number);
-            if (!parsed)
-                return failure("--set " + quoted(value) + ": " + quoted(number) +
-                               " is not a number (values are normalised, 0 to 1)");
-            if (*parsed < 0.0 || *parsed > 1.0)
-                return failure("--set " + quoted(value) + ": the value must be from 0 to 1");
-            options.settings.push_back({std::string(value.substr(0, equals)), static_cast<float>(*parsed)});
+            ParameterSetting setting{std::string(value.substr(0, equals)), {}, {}};
+            // The parameter names are fixed, so the value is checked here; an unknown name is left to the
+            // render, which reports it against the instance's parameter set.
+            if (const std::optional<std::size_t> index = ParameterValue::indexOf(setting.name)) {
+                ParameterValue::Reading reading = ParameterValue::read(*index, value.substr(equals + 1));
+                if (!reading.error.empty()) return failure("--set " + quoted(value) + ": " + reading.error);
+                setting.writes = std::move(reading.writes);
+                setting.note = std::move(reading.note);
+            }
+            options.settings.push_back(std::move(setting));
             break;
         }
         case Option::tempo:
@@ -332,8 +336,25 @@ Sound
                         Without either, the program the plug-in starts with
                         (the first one --list-presets prints).
   --set NAME=VALUE      sets a parameter, by its name as --list-params prints
-                        it, to a normalised value from 0 to 1, after the
-                        preset. Repeat it for more parameters.
+                        it, after the preset; repeat it for more parameters,
+                        applied in order. VALUE is the normalised value from 0
+                        to 1, or the value in the units the parameter shows:
+                          input=-6dB             a level, -44dB to +12dB
+                          "time 1=250ms"         a free time, 0ms to 2000ms
+                                                 (also 0.25s); sets sync off
+                          "time 1=4/32"          a synced time, 1/32 to 32/32;
+                                                 sets sync on, triplets off
+                          "time 2=3/24"          1/24 to 24/24; sets sync and
+                                                 triplets on
+                          "rate 1=40Hz", "LP1=2.5kHz", "HP2=300Hz"
+                          "pitch 1=+7st"         semitones, -12st to +12st
+                          "div 1=3"              cycles, 2 to 6 (a plain 0 or
+                                                 1 is normalised: 0 is one
+                                                 cycle, 1 is six)
+                          "sync 1=on", "phase 2=off" and the other switches
+                          "tape comp=gentle"     off, gentle or strong
+                          "ana drift=mode 1"     off, mode 1 or mode 2
+                        Units and words in any letter case.
   --tempo BPM           the host tempo, 1 to 999 (default 120). Every block
                         carries it, so synced echo times follow it.
   --tail SECONDS|auto   what follows the end of INPUT. auto (the default):

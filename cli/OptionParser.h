@@ -6,7 +6,8 @@
 #include <vector>
 
 // Turns the command-line words (without the program name) into RenderOptions. Pure: no file, preset or
-// parameter set is consulted, so every word list can be parsed in process (and fuzzed). Options take
+// instance is consulted (a --set value is read against the fixed parameter table), so every word list
+// can be parsed in process (and fuzzed). Options take
 // their value as the next word or after "=" ("--tempo 96", "--tempo=96"); "--" ends the options.
 class OptionParser {
 public:

@@ -170,14 +170,16 @@ bool RenderCommand::applySound(const RenderOptions& options, RenderInstance& ins
     }
     for (const ParameterSetting& setting : options.settings) {
         const std::optional<std::size_t> index = instance.findParameter(setting.name);
-        if (!index) {
+        if (!index || setting.writes.empty()) {
             const auto similar = instance.similarParameterName(setting.name);
             error("--set: unknown parameter " + quoted(setting.name) +
                   (similar ? " (did you mean " + quoted(*similar) + "? see --list-params)"
                            : " (see --list-params)"));
             return false;
         }
-        instance.setParameter(*index, setting.value);
+        if (!setting.note.empty()) warning("--set: " + setting.note);
+        for (const ParameterValue::Write& write : setting.writes)
+            instance.setParameter(write.index, write.value);
     }
     return true;
 }

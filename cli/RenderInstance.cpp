@@ -71,7 +71,41 @@ std::string quotedList(const std::vector<const PresetRef*>& presets, const char*
     return text;
 }
 
-// Close names for a message: the nearest by spelling, else up to three that contain what was typed.
+// Only the words of a name, in lower case, one blank apart: "Stereo Images: Ping-Pong Eighths" →
+// "stereo images ping pong eighths".
+std::string wordsOf(const std::string& name) {
+    std::string words;
+    bool gap = false;
+    for (const char c : folded(name)) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || (c & 0x80) != 0;
+        if (!letter) {
+            gap = !words.empty();
+            continue;
+        }
+        if (gap) words += ' ';
+        gap = false;
+        words += c;
+    }
+    return words;
+}
+
+// How many of the typed words (of three letters or more) the name holds as words.
+std::size_t sharedWords(const std::string& typedWords, const std::string& nameWords) {
+    const std::string padded = " " + nameWords + " ";
+    std::size_t shared = 0;
+    std::size_t start = 0;
+    while (start < typedWords.size()) {
+        std::size_t end = typedWords.find(' ', start);
+        if (end == std::string::npos) end = typedWords.size();
+        const std::string word = typedWords.substr(start, end - start);
+        if (word.size() >= 3 && padded.find(" " + word + " ") != std::string::npos) ++shared;
+        start = end + 1;
+    }
+    return shared;
+}
+
+// Close names for a message: the nearest by spelling; else up to three that contain what was typed
+// (punctuation aside); else up to three that share the most words with it.
 std::vector<const PresetRef*> suggestions(const std::vector<PresetRef>& presets, const std::string& typed) {
     const std::string wanted = folded(typed);
     const std::size_t tolerance = std::max<std::size_t>(2, wanted.size() / 4);
@@ -86,12 +120,24 @@ std::vector<const PresetRef*> suggestions(const std::vector<PresetRef>& presets,
         }
     }
     if (nearest != nullptr) return {nearest};
-    std::vector<const PresetRef*> containing;
+    const std::string typedWords = wordsOf(typed);
+    // Names first: "slapback" is rather "Tape Slapback" than any preset of "Doubling and Slapback".
+    for (const bool byName : {true, false}) {
+        std::vector<const PresetRef*> containing;
+        for (const PresetRef& preset : presets)
+            if (!typedWords.empty() && containing.size() < 3 &&
+                wordsOf(byName ? preset.name : preset.fullName).find(typedWords) != std::string::npos)
+                containing.push_back(&preset);
+        if (!containing.empty()) return containing;
+    }
+    std::size_t most = 0;
     for (const PresetRef& preset : presets)
-        if (!wanted.empty() && folded(preset.fullName).find(wanted) != std::string::npos &&
-            containing.size() < 3)
-            containing.push_back(&preset);
-    return containing;
+        most = std::max(most, sharedWords(typedWords, wordsOf(preset.fullName)));
+    std::vector<const PresetRef*> sharing;
+    for (const PresetRef& preset : presets)
+        if (most > 0 && sharedWords(typedWords, wordsOf(preset.fullName)) == most && sharing.size() < 3)
+            sharing.push_back(&preset);
+    return sharing;
 }
 
 } // namespace

@@ -1,16 +1,20 @@
 #pragma once
 
 #include "AudioFileFormat.h"
+#include "ParameterValue.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-// One parameter value from "--set NAME=VALUE": the name as typed (resolved against the parameter set
-// later, by the instance) and the normalised value, already checked to lie in 0..1.
+// One "--set NAME=VALUE": the name as typed and, when it names a parameter, the normalised values the
+// VALUE comes to (ParameterValue), in sending order. An unknown name is reported by the render, which
+// knows the instance's parameter set.
 struct ParameterSetting {
     std::string name;
-    float value = 0.0f;
+    std::vector<ParameterValue::Write> writes;
+    // A remark on how the value was read, shown as a warning; usually empty.
+    std::string note;
 };
 
 // Everything the command line asks for, checked for form and range but not yet against files, presets

@@ -2,15 +2,15 @@
 
 #include "CDrawContext.h"
 #include "CFrame.h"
+#include "DialogLook.h"
 #include "Platform.h"
 
 #include <cstring>
 
 namespace {
 
-CPoint unitOf(const CRect& r) {
-    return {r.getWidth() / 25.0, r.getHeight() / 25.0};
-}
+constexpr double kFontSize = 14.0;
+constexpr double kLinkPadding = 4.0; // reference pixels between the link's text and its outline
 
 } // namespace
 
@@ -26,62 +26,69 @@ cCustomDialogue::cCustomDialogue(const CRect& size, const char* titleText, const
 cCustomDialogue::~cCustomDialogue() = default;
 
 CRect cCustomDialogue::getBox() const {
+    return DialogLook::standardBox(getViewSize());
+}
+
+CRect cCustomDialogue::getOkRect() const {
+    const CPoint u = DialogLook::unitOf(getViewSize());
+    const CRect box = getBox();
+    const double centre = box.getCenter().x;
+    return {centre - u.x, box.bottom - u.y, centre + u.x, box.bottom};
+}
+
+CRect cCustomDialogue::getLinkRect() const {
+    if (!hasLink()) return {};
     const CRect& r = getViewSize();
-    const CPoint u = unitOf(r);
-    return CRect(r).inset(2.3 * u.x, 3.9 * u.y);
+    const CPoint u = DialogLook::unitOf(r);
+    const double zoom = DialogLook::zoomOf(*this);
+    const double width =
+        DialogLook::dialogueFont(kFontSize, zoom).getStringWidth(kLinkText) + 2.0 * kLinkPadding * zoom;
+    const double centre = getBox().getCenter().x;
+    return {centre - width / 2.0, r.bottom - 8.0 * u.y, centre + width / 2.0, r.bottom - 7.0 * u.y};
 }
 
 void cCustomDialogue::draw(CDrawContext* context) {
     if (context == nullptr) return;
     CDrawContext& c = *context;
-    const CRect& r = getViewSize();
-    const CPoint u = unitOf(r);
+    const CPoint u = DialogLook::unitOf(getViewSize());
     const CRect box = getBox();
 
     c.saveGlobalState();
-    c.setDrawMode(kAntiAliasing);
-    c.setFillColor(kVeilColour);
-    c.drawRect(r, kDrawFilled);
-    c.setLineWidth(2.0);
-    c.setFillColor(kBoxColour);
-    c.setFrameColor(kBoxColour);
-    c.drawRect(box, kDrawFilledAndStroked);
-
-    CFontDesc font = kNormalFontVeryBig;
-    font.setSize(14.0);
-    c.setFont(font);
-    c.setFontColor(kTextColour);
+    DialogLook::drawVeilAndBox(c, getViewSize(), box);
+    const CFontDesc font = DialogLook::dialogueFont(kFontSize, DialogLook::zoomOf(*this));
+    const double textWidth = box.getWidth() - 2.0 * u.x;
+    c.setFontColor(DialogLook::kTextColour);
     if (!title.empty()) {
-        const std::string framed = "[   " + title + "   ]";
+        const std::string framed = DialogLook::bracketed(title);
+        c.setFont(DialogLook::fitted(font, framed.c_str(), textWidth));
         c.drawString(framed.c_str(), CRect(box.left, box.top + u.y, box.right, box.top + 2.0 * u.y),
                      kCenterText);
     }
+    // One size for all lines: the one that lets the widest fit.
+    CFontDesc lineFont = font;
+    for (const std::string& line : lines)
+        lineFont = DialogLook::fitted(lineFont, line.c_str(), textWidth);
+    c.setFont(lineFont);
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const double top = box.top + (4.0 + static_cast<double>(k)) * u.y;
         c.drawString(lines[k].c_str(), CRect(box.left + u.x, top, box.right + u.x, top + u.y), kLeftText);
     }
+    c.setFont(font);
     if (hasLink()) {
-        const double width = c.getStringWidth(kLinkText);
-        const double centre = box.getCenter().x;
-        linkRect =
-            CRect(centre - width / 2.0, r.bottom - 8.0 * u.y, centre + width / 2.0, r.bottom - 7.0 * u.y);
-        c.drawString(kLinkText, linkRect, kCenterText);
+        const CRect link = getLinkRect();
+        c.drawString(kLinkText, link, kCenterText);
         c.setLineWidth(1.0);
-        c.setFrameColor(kTextColour);
-        c.drawRect(linkRect, kDrawStroked);
+        c.setFrameColor(DialogLook::kTextColour);
+        c.drawRect(link, kDrawStroked);
     }
-    const double centre = box.getCenter().x;
-    const CRect ok(centre - u.x, box.bottom - u.y, centre + u.x, box.bottom);
-    c.setFillColor(kButtonColour);
-    c.drawRect(ok, kDrawFilled);
-    c.drawString("OK", CRect(ok).offset(0.0, 2.0), kCenterText);
+    DialogLook::drawButton(c, getOkRect(), "OK", 2.0);
     c.restoreGlobalState();
     setDirty(false);
 }
 
 CMouseEventResult cCustomDialogue::onMouseDown(CPoint& where, const CButtonState& buttons) {
     if (!buttons.isLeftButton() || getFrame() == nullptr) return kMouseEventHandled;
-    if (hasLink() && linkRect.pointInside(where)) {
+    if (hasLink() && getLinkRect().pointInside(where)) {
         Platform::launchBrowserWithLocalFile(linkTarget);
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "CColor.h"
 #include "CView.h"
 #include "SharedPointer.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -14,11 +12,6 @@
 class cCustomDialogue : public CView {
 public:
     static constexpr std::size_t kMaxLineLength = 1023;
-    // The common look of the editor's dialogues.
-    static constexpr CColor kVeilColour{40, 120, 255, 111};
-    static constexpr CColor kBoxColour{53, 53, 53, 255};
-    static constexpr CColor kTextColour{255, 255, 188, 255};
-    static constexpr CColor kButtonColour{255, 102, 102, 144};
     static constexpr const char* kLinkText = "Click here to open the HTML manual in your browser.";
 
     // lines: count entries, each copied up to its terminator and at most kMaxLineLength bytes; a null
@@ -31,9 +24,11 @@ public:
     const std::string& getTitle() const { return title; }
     const std::vector<std::string>& getLines() const { return lines; }
     const std::string& getLinkTarget() const { return linkTarget; }
-    const CRect& getLinkRect() const { return linkRect; }
+    // Where the link is for the current size and zoom (empty without a link).
+    CRect getLinkRect() const;
     // The standard inner box for the current size.
     CRect getBox() const;
+    CRect getOkRect() const;
 
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
@@ -46,6 +41,5 @@ private:
     std::string title;
     std::vector<std::string> lines;
     std::string linkTarget;
-    CRect linkRect;
     SharedPointer<CView> previousModal;
 };

@@ -5,6 +5,7 @@
 #include "FuzzCheck.h"
 
 #include "AudioFileFormat.h"
+#include "EchoParameters.h"
 #include "OptionParser.h"
 
 #include <cmath>
@@ -46,8 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "block size in range");
     for (const ParameterSetting& setting : options.settings) {
         FUZZ_CHECK(!setting.name.empty(), "a setting names its parameter");
-        FUZZ_CHECK(std::isfinite(setting.value) && setting.value >= 0.0f && setting.value <= 1.0f,
-                   "settings are normalised");
+        for (const ParameterValue::Write& write : setting.writes)
+            FUZZ_CHECK(write.index < EchoParameters::kCount && std::isfinite(write.value) &&
+                           write.value >= 0.0f && write.value <= 1.0f,
+                       "settings are normalised parameter values");
     }
     FUZZ_CHECK(!(options.presetName && options.presetFile), "one preset source at most");
     if (result.action == OptionParser::Action::render) {

@@ -28,7 +28,7 @@ install_bundle "$vst_bundle" "$HOME/.vst"
 install_bundle "$lv2_bundle" "$HOME/.lv2"
 
 ardour_folder=/usr/local/lib/linux_vst
-ardour_hint="Ardour: add $HOME/.vst in Preferences > Plugins > VST > Linux VST2 Path, then scan for plug-ins"
+ardour_hint="Ardour: the LV2 plug-in in $HOME/.lv2 needs no set-up; for the VST one add $HOME/.vst in Preferences > Plugins > VST > Linux VST2 Path, then scan for plug-ins"
 if [ "${CALVANE_NO_SYSTEM_LINK:-0}" = 1 ]; then
     echo "$ardour_hint"
     exit 0

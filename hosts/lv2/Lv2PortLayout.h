@@ -38,9 +38,10 @@ inline constexpr std::uint32_t kTransport = kControlCount + 5;
 inline constexpr std::uint32_t kPortCount = kControlCount + 6;
 
 // How LV2 presents a parameter, from the parameter table's kind: switches as toggles, three-way
-// parameters as enumerations whose scale points are the table's modes, everything else (steps included)
-// as a continuous 0..1 port.
-enum class Kind { Continuous, Switch, ThreeWay };
+// parameters as enumerations whose scale points are the table's modes, steps ("div") as enumerations
+// whose scale points are the steps' own values with their value texts ("1" to "6"), everything else as a
+// continuous 0..1 port.
+enum class Kind { Continuous, Switch, ThreeWay, Steps };
 
 using ScalePoint = EchoParameters::Mode;
 
@@ -50,6 +51,8 @@ constexpr Kind kindOf(std::uint32_t index) {
         return Kind::Switch;
     case EchoParameters::Kind::Modes:
         return Kind::ThreeWay;
+    case EchoParameters::Kind::Steps:
+        return Kind::Steps;
     default:
         return Kind::Continuous;
     }
@@ -58,6 +61,13 @@ constexpr Kind kindOf(std::uint32_t index) {
 // Only meaningful for Kind::ThreeWay.
 constexpr const std::array<ScalePoint, 3>& scalePointsOf(std::uint32_t index) {
     return EchoParameters::row(static_cast<int>(index)).modes->modes;
+}
+
+// Only meaningful for Kind::Steps: the value that stands for step 1..steps, (step − 1) / (steps − 1), the
+// middle of the values the engine reads as that step.
+constexpr float stepValue(std::uint32_t index, int step) {
+    return static_cast<float>(step - 1) /
+           static_cast<float>(EchoParameters::row(static_cast<int>(index)).steps - 1);
 }
 
 // The value a toggle or enumeration port shows for a stored normalised value: the engine's reading of
@@ -70,10 +80,17 @@ constexpr float presentedValue(std::uint32_t index, float value) {
         const int mode = EchoParameters::modeOf(static_cast<int>(index), value);
         return scalePointsOf(index)[static_cast<std::size_t>(mode)].value;
     }
+    case Kind::Steps:
+        return stepValue(index, EchoParameters::stepOf(static_cast<int>(index), value));
     default:
         return value;
     }
 }
+
+static_assert(presentedValue(EchoParameters::kDiv1, 0.3f) == stepValue(EchoParameters::kDiv1, 3) &&
+                  presentedValue(EchoParameters::kDiv2, stepValue(EchoParameters::kDiv2, 5)) ==
+                      stepValue(EchoParameters::kDiv2, 5),
+              "a step's value is shown as the step the engine plays");
 
 // A valid LV2 symbol ([A-Za-z_][A-Za-z0-9_]*) from a parameter name: lower case, every run of other
 // characters one "_", none at the ends, "_" before a leading digit. "Line 1 On" → "line_1_on".

@@ -56,6 +56,13 @@ int generate(const std::string& resourceFolder, const std::string& bundleFolder,
         return 1;
     }
 
+    // The program an instance starts with, chosen as the core chooses it.
+    presetManager.selectProgram(0, 0);
+    std::vector<float> startUpValues;
+    if (const Program* startUp = presetManager.getCurrentProgram())
+        for (std::size_t p = 0; p < parameters.getCount(); ++p)
+            startUpValues.push_back(startUp->getParameterValue(p));
+
     std::vector<Lv2TurtleWriter::Preset> presets;
     const std::size_t count = presetManager.getIndexedFactoryProgramNames().size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -80,7 +87,7 @@ int generate(const std::string& resourceFolder, const std::string& bundleFolder,
     const bool written =
         writeFile(Platform::appendPathComponent(bundleFolder, "manifest.ttl"),
                   writer.manifest(presets, withUi)) &&
-        writeFile(Platform::appendPathComponent(bundleFolder, "Calvane.ttl"), writer.plugin()) &&
+        writeFile(Platform::appendPathComponent(bundleFolder, "Calvane.ttl"), writer.plugin(startUpValues)) &&
         writeFile(Platform::appendPathComponent(bundleFolder, "presets.ttl"), writer.presets(presets)) &&
         (!withUi ||
          writeFile(Platform::appendPathComponent(bundleFolder, Lv2UiLayout::kUiTurtleName), writer.ui()));

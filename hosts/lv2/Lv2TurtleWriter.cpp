@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <set>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 // Index: helpers · manifest · plug-in · presets · checks
 
@@ -135,7 +138,7 @@ std::string Lv2TurtleWriter::manifest(const std::vector<Preset>& presets, bool w
     return out.str();
 }
 
-std::string Lv2TurtleWriter::plugin() const {
+std::string Lv2TurtleWriter::plugin(const std::vector<float>& defaults) const {
     const std::string self = kPluginUri;
     const auto [minor, micro] = minorAndMicro(properties.version);
     std::ostringstream out;
@@ -161,7 +164,8 @@ std::string Lv2TurtleWriter::plugin() const {
         << "    lv2:port ";
 
     for (std::uint32_t i = 0; i < kControlCount; ++i) {
-        const float defaultValue = presentedValue(i, parameters.getNormalisedDefaultValue(i));
+        const float defaultValue =
+            presentedValue(i, i < defaults.size() ? defaults[i] : parameters.getNormalisedDefaultValue(i));
         out << "[\n        a lv2:InputPort , lv2:ControlPort ;\n        lv2:index " << i << " ;\n"
             << "        lv2:symbol " << literal(symbolFromName(parameters.getFullName(i))) << " ;\n"
             << "        lv2:name " << literal(parameters.getFullName(i)) << " ;\n"
@@ -171,12 +175,20 @@ std::string Lv2TurtleWriter::plugin() const {
         case Kind::Switch:
             out << " ;\n        lv2:portProperty lv2:toggled";
             break;
-        case Kind::ThreeWay: {
+        case Kind::ThreeWay:
+        case Kind::Steps: {
+            // Three-way: the table's modes. Steps: each step's value with its value text, "1" to "6".
+            std::vector<std::pair<std::string, float>> points;
+            if (kindOf(i) == Kind::ThreeWay)
+                for (const ScalePoint& mode : scalePointsOf(i))
+                    points.emplace_back(mode.label, mode.value);
+            else
+                for (int step = 1; step <= EchoParameters::row(static_cast<int>(i)).steps; ++step)
+                    points.emplace_back(std::to_string(step), stepValue(i, step));
             out << " ;\n        lv2:portProperty lv2:enumeration ;\n        lv2:scalePoint ";
-            const auto& points = scalePointsOf(i);
             for (std::size_t p = 0; p < points.size(); ++p)
-                out << (p > 0 ? " , " : "") << "[\n            rdfs:label " << literal(points[p].label)
-                    << " ;\n            rdf:value " << number(points[p].value) << "\n        ]";
+                out << (p > 0 ? " , " : "") << "[\n            rdfs:label " << literal(points[p].first)
+                    << " ;\n            rdf:value " << number(points[p].second) << "\n        ]";
             break;
         }
         case Kind::Continuous:

@@ -26,7 +26,9 @@ public:
 
     // withUi: the bundle carries the UI module (builds with a GUI).
     std::string manifest(const std::vector<Preset>& presets, bool withUi) const;
-    std::string plugin() const;
+    // defaults: the port defaults, normalised, one per parameter: the program an instance starts with,
+    // so a host that sets every port to its default at instantiation keeps that program's sound.
+    std::string plugin(const std::vector<float>& defaults) const;
     std::string ui() const;
     std::string presets(const std::vector<Preset>& presets) const;
 

@@ -46,9 +46,12 @@ TEST(OptionParser, ValuesInEitherFormAndInAnyOrder) {
     EXPECT_EQ(options.blockFrames, 64);
     ASSERT_EQ(options.settings.size(), 2u);
     EXPECT_EQ(options.settings[0].name, "feed 1");
-    EXPECT_FLOAT_EQ(options.settings[0].value, 0.7f);
+    ASSERT_EQ(options.settings[0].writes.size(), 1u);
+    EXPECT_EQ(options.settings[0].writes[0].index, 8u);
+    EXPECT_FLOAT_EQ(options.settings[0].writes[0].value, 0.7f);
     EXPECT_EQ(options.settings[1].name, "time 1");
-    EXPECT_FLOAT_EQ(options.settings[1].value, 0.1f);
+    ASSERT_EQ(options.settings[1].writes.size(), 1u);
+    EXPECT_FLOAT_EQ(options.settings[1].writes[0].value, 0.1f);
     EXPECT_EQ(options.presetName, "Dub: Dub Delay");
     EXPECT_EQ(options.outputFormat.container, AudioFileFormat::Container::aiff);
     EXPECT_EQ(options.outputFormat.encoding, AudioFileFormat::Encoding::float32);

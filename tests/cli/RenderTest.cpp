@@ -1,5 +1,5 @@
 // Real renders by the built calvane-render, checked from the files it writes: echo timing for presets by
-// name and by file, --set, tempo; channel handling, formats, determinism, clipping, listings, warnings,
+// name and by file, --set (normalised and in the parameters' units), tempo; channel handling, formats, determinism, clipping, listings, warnings,
 // interruption and replacing existing files.
 
 #include "ChildProcess.h"
@@ -114,6 +114,109 @@ TEST_F(RenderTest, SetOverridesThePresetInOrder) {
     const std::string out = path("set.wav");
     const Sound sound = renderQuietly({"--preset-file", preset.string(), "--set", "sync 1=0", "--set",
                                        "time 1=0.4", "--set", "time 1=0.15", input.string(), out},
+                                      out);
+    EXPECT_NEAR(loudestAfterImpulse(sound, 0.02, 0.9), 0.3, 0.002);
+}
+
+// The value text --list-params shows for each parameter, by name ("2", "time 1", ..., "250 ms").
+std::map<std::string, std::pair<std::string, std::string>> valuesAndTexts(const std::string& listing) {
+    std::map<std::string, std::pair<std::string, std::string>> rows;
+    std::istringstream lines(listing);
+    std::string line;
+    std::getline(lines, line); // the heading
+    while (std::getline(lines, line)) {
+        // Columns are two or more blanks apart; a value text may hold one ("250 ms").
+        std::vector<std::string> columns;
+        std::size_t at = line.find_first_not_of(' ');
+        while (at != std::string::npos) {
+            std::size_t end = line.find("  ", at);
+            columns.push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            at = end == std::string::npos ? end : line.find_first_not_of(' ', end);
+        }
+        if (columns.size() == 5) rows[columns[1]] = {columns[3], columns[4]};
+    }
+    return rows;
+}
+
+// A value in the units the parameter shows arrives as the value that shows it; a time's unit also sets
+// its sync and triplets switches. Read back through the engine's own value texts.
+TEST_F(RenderTest, SetTakesTheUnitsTheParameterShows) {
+    struct Case {
+        std::vector<std::string> settings;
+        // Parameter name → its value text, or (for parameters whose text is the bare 0..1 value) "=" and
+        // the normalised value.
+        std::map<std::string, std::string> expected;
+        const char* warning = nullptr;
+    };
+    const Case cases[] = {
+        {{"time 1=250ms"}, {{"time 1", "250 ms"}, {"sync 1", "0.00"}}},
+        {{"time 1=0.3 s", "time 2=2000MS"},
+         {{"time 1", "300 ms"}, {"time 2", "2000 ms"}, {"sync 2", "0.00"}}},
+        {{"time 1=0ms", "time 2=333ms"}, {{"time 1", "0 ms"}, {"time 2", "333 ms"}}},
+        {{"sync 1=off", "triplets 1=on", "time 1=6/32"},
+         {{"time 1", "6/32"}, {"sync 1", "1.00"}, {"triplets 1", "0.00"}}},
+        {{"time 2=3/24"}, {{"time 2", "3/24"}, {"sync 2", "1.00"}, {"triplets 2", "1.00"}}},
+        {{"input=-6dB"}, {{"input", "=0.678571"}}},
+        {{"input=+12 dB", "mix=0.25"}, {{"input", "=1"}, {"mix", "0.25"}}},
+        {{"input=-44dB"}, {{"input", "=0"}}},
+        {{"rate 1=40Hz", "rate 2=100hz"}, {{"rate 1", "40.0 Hz"}, {"rate 2", "100.0 Hz"}}},
+        {{"LP1=2.5kHz", "LP2=20kHz", "HP1=300 Hz", "HP2=20Hz"},
+         {{"LP1", "2500.0 Hz"}, {"LP2", "20000.0 Hz"}, {"HP1", "300.0 Hz"}, {"HP2", "20.0 Hz"}}},
+        {{"pitch 1=+7st", "pitch 2=-12 st"}, {{"pitch 1", "7.0 st"}, {"pitch 2", "-12.0 st"}}},
+        {{"div 1=3", "div 2=6"}, {{"div 1", "3"}, {"div 2", "6"}}},
+        // A plain 0 or 1 stays normalised, with a word on the 1 that may have meant one cycle.
+        {{"div 1=0", "div 2=1"},
+         {{"div 1", "1"}, {"div 2", "6"}},
+         "calvane-render: warning: --set: 'div 2=1' is the normalised value 1, which shows as 6; for the "
+         "first "
+         "step write 0\n"},
+        {{"sync 1=off", "phase 2=ON", "Line 2 On=Off"},
+         {{"sync 1", "0.00"}, {"phase 2", "1.00"}, {"Line 2 On", "0.00"}}},
+        {{"tape comp=gentle", "ana drift=Mode 2"}, {{"tape comp", "0.50"}, {"ana drift", "1.00"}}},
+        {{"tape comp=strong", "ana drift=mode 1"}, {{"tape comp", "1.00"}, {"ana drift", "0.50"}}},
+        {{"tape comp=off", "ana drift=off", "feed 1=0.7"},
+         {{"tape comp", "0.00"}, {"ana drift", "0.00"}, {"feed 1", "0.70"}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--preset-file", preset.string()};
+        for (const std::string& setting : c.settings)
+            arguments.insert(arguments.end(), {"--set", setting});
+        arguments.push_back("--list-params");
+        const auto result = render(arguments);
+        const std::string label = testing::PrintToString(c.settings);
+        ASSERT_EQ(result.exitCode, 0) << label << ": " << result.err;
+        EXPECT_EQ(result.err, c.warning ? c.warning : "") << label;
+        const auto rows = valuesAndTexts(result.out);
+        for (const auto& [name, expected] : c.expected) {
+            ASSERT_TRUE(rows.count(name)) << label << ": no row " << name << "\n" << result.out;
+            const auto& [value, text] = rows.at(name);
+            if (expected.front() == '=')
+                EXPECT_EQ(value, expected.substr(1)) << label << ": " << name;
+            else
+                EXPECT_EQ(text, expected) << label << ": " << name;
+        }
+    }
+}
+
+// Every synced step, in 32nds and in 24ths, shows as typed once the engine has put it on its grid.
+TEST_F(RenderTest, EverySyncedTimeReadsBackAsTyped) {
+    for (int n = 1; n <= 32; ++n) {
+        const std::string in32 = std::to_string(n) + "/32";
+        const std::string in24 = std::to_string(std::min(n, 24)) + "/24";
+        const auto result = render({"--preset-file", preset.string(), "--set", "time 1=" + in32, "--set",
+                                    "time 2=" + in24, "--list-params"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const auto rows = valuesAndTexts(result.out);
+        EXPECT_EQ(rows.at("time 1").second, in32);
+        EXPECT_EQ(rows.at("time 2").second, in24);
+    }
+}
+
+// The unit is heard, not only shown: a time in ms on a synced preset gives a free echo at that time.
+TEST_F(RenderTest, TimeInMillisecondsIsTheEchoHeard) {
+    const std::string out = path("ms.wav");
+    const Sound sound = renderQuietly({"--preset-file", preset.string(), "--set", "time 1=300ms",
+                                       "--encoding", "float", input.string(), out},
                                       out);
     EXPECT_NEAR(loudestAfterImpulse(sound, 0.02, 0.9), 0.3, 0.002);
 }

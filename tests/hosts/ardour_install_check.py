@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Real-host check: after the install step of scripts/main.sh, Ardour 7 finds Calvane on its own.
+"""Real-host check: after the install step of scripts/main.sh, Ardour 7 finds Calvane on its own, both
+the VST 2.4 plug-in and the LV2 plug-in.
 
 scripts/install.sh runs with HOME pointing at a fresh folder; Ardour runs with a private config and
 cache home and no LXVST_PATH, so it uses its built-in default search path, which it reports itself.
 The modules along that path are collected the way Ardour walks it (sub-folders, but no link to a
 folder), each goes through Ardour's own scanner (ardour-vst-scanner), and a session then adds Calvane
-by its id: Ardour's plug-in list only holds modules it found along its search path.
+by its id: Ardour's plug-in list only holds modules it found along its search path. Then, with no
+LV2_PATH either, a session adds the LV2 plug-in by its URI from ~/.lv2 of that home.
 
 The install step writes to /usr/local/lib (Ardour searches no folder in the home), so the whole check
 runs in a private mount namespace with a throw-away layer over /usr/local/lib: nothing outside the
@@ -27,6 +29,7 @@ import ardour_vst2_check as ardour_check  # noqa: E402  (the private Ardour worl
 
 SKIP = 77
 LAYERED = "/usr/local/lib"
+LV2_URI = "https://quillmark.com/lv2/calvane"
 
 
 def log(out, text):
@@ -167,6 +170,21 @@ def inside(repo, build, out):
         log(out, "FAIL: loaded from Ardour's folder, Calvane does not find its factory presets")
         return 1
     log(out, "PASS: Ardour finds %s along its default search path and loads it" % calvane)
+
+    # The LV2 bundle needs no root rights: ~/.lv2 is on the default LV2 search path (no LV2_PATH), and
+    # Ardour adds Calvane by its URI from there.
+    ardour.env.pop("LV2_PATH", None)
+    created = ardour.run(dict(CHECK_PHASE="create", CHECK_SESSION=os.path.join(out, "session-lv2"),
+                              CHECK_PLUGIN=LV2_URI, CHECK_PLUGIN_TYPE="LV2", CHECK_RATE="48000"), "create LV2")
+    if created is None:
+        log(out, "FAIL: Ardour's default LV2 search path does not find %s in %s (see log.txt)"
+            % (LV2_URI, os.path.join(home, ".lv2")))
+        return 1
+    for line in created.splitlines():
+        if line.startswith("PLUGIN"):
+            log(out, "LV2 " + line)
+    log(out, "PASS: Ardour finds the LV2 plug-in in %s along its default LV2 search path"
+        % os.path.join(home, ".lv2", "Calvane.lv2"))
     return 0
 
 

@@ -57,8 +57,8 @@ TEST_F(Lv2Description, ControlPortsFollowTheParameterTable) {
     EXPECT_EQ(lilv_plugin_get_num_ports_of_class(plugin, world.node(LV2_CORE__ControlPort),
                                                  world.node(LV2_CORE__InputPort), nullptr),
               kControls);
-    std::vector<float> minimum(kPorts), maximum(kPorts), defaults(kPorts);
-    lilv_plugin_get_port_ranges_float(plugin, minimum.data(), maximum.data(), defaults.data());
+    std::vector<float> minimum(kPorts), maximum(kPorts);
+    lilv_plugin_get_port_ranges_float(plugin, minimum.data(), maximum.data(), nullptr);
     for (std::uint32_t i = 0; i < kControls; ++i) {
         const EchoParameters::Row& row = EchoParameters::row(static_cast<int>(i));
         SCOPED_TRACE(row.name);
@@ -69,23 +69,26 @@ TEST_F(Lv2Description, ControlPortsFollowTheParameterTable) {
         lilv_node_free(name);
         EXPECT_EQ(minimum[i], 0.0f);
         EXPECT_EQ(maximum[i], 1.0f);
-        EXPECT_EQ(defaults[i], row.defaultValue);
         EXPECT_EQ(lilv_port_has_property(plugin, port(i), world.node(LV2_CORE__toggled)),
                   row.kind == EchoParameters::Kind::Switch);
-        // Steps stay continuous ports: a host's integer port would not be 0..1.
+        // Steps are enumerations of their steps' 0..1 values: a host's integer port would not be 0..1.
         EXPECT_EQ(lilv_port_has_property(plugin, port(i), world.node(LV2_CORE__enumeration)),
-                  row.kind == EchoParameters::Kind::Modes);
+                  row.kind == EchoParameters::Kind::Modes || row.kind == EchoParameters::Kind::Steps);
     }
 }
 
-// A host offers exactly the table's modes, each with the value that selects it.
-TEST_F(Lv2Description, ThreeWayPortsOfferTheirModesAsScalePoints) {
-    std::map<std::uint32_t, std::map<float, std::string>> expected;
+// A host offers exactly the table's modes, each with the value that selects it, and the steps of div with
+// their value texts.
+TEST_F(Lv2Description, SteppedPortsOfferTheirChoicesAsScalePoints) {
+    const std::map<float, std::string> divSteps = {{0.0f, "1"}, {0.2f, "2"}, {0.4f, "3"},
+                                                   {0.6f, "4"}, {0.8f, "5"}, {1.0f, "6"}};
+    std::map<std::uint32_t, std::map<float, std::string>> expected = {{EchoParameters::kDiv1, divSteps},
+                                                                      {EchoParameters::kDiv2, divSteps}};
     for (int i = 0; i < EchoParameters::kCount; ++i)
         if (EchoParameters::row(i).kind == EchoParameters::Kind::Modes)
             for (const EchoParameters::Mode& mode : EchoParameters::row(i).modes->modes)
                 expected[static_cast<std::uint32_t>(i)][mode.value] = mode.label;
-    ASSERT_EQ(expected.size(), 2u);
+    ASSERT_EQ(expected.size(), 4u);
     for (const auto& [index, points] : expected) {
         LilvScalePoints* found = lilv_port_get_scale_points(world.plugin(), port(index));
         std::map<float, std::string> actual;
@@ -199,6 +202,26 @@ TEST_F(Lv2Description, EveryFactoryPresetCarriesTheValuesOfItsFile) {
             EXPECT_EQ(host.control(i), expected) << row.name;
         }
     }
+}
+
+// A host sets every port to its default when it makes an instance: the defaults are the program the
+// plug-in starts with (the first factory preset in menu order), toggles and steps as the host shows them,
+// not the parameters' own defaults.
+TEST_F(Lv2Description, PortDefaultsAreTheStartUpProgram) {
+    const PresetFile startUp = readPresetFile(std::filesystem::path(CALVANE_FACTORY_PRESETS) /
+                                              "Basic Echoes" / "All-Round Echo.yaml");
+    ASSERT_EQ(startUp.values.size(), kControls);
+    std::vector<float> defaults(kPorts);
+    lilv_plugin_get_port_ranges_float(world.plugin(), nullptr, nullptr, defaults.data());
+    std::size_t unlikeTheParameterDefault = 0;
+    for (std::uint32_t i = 0; i < kControls; ++i) {
+        const EchoParameters::Row& row = EchoParameters::row(static_cast<int>(i));
+        const float value = startUp.values.at(row.name);
+        // Every value of this program already lies on its toggle's or step's choices.
+        EXPECT_EQ(defaults[i], value) << row.name;
+        unlikeTheParameterDefault += value != row.defaultValue ? 1 : 0;
+    }
+    EXPECT_GT(unlikeTheParameterDefault, 5u) << "the fixture no longer tells the two apart";
 }
 
 // A host picks the UI by its type and features: an X11 UI that needs a parent window and idle calls,

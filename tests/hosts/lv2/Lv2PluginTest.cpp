@@ -116,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Program 3 of the first category ("Basic Echoes", in name order) is "Free Time Echo". The engine takes
 // delay times once per block, so a program change inside a block glides from a different start than a
-// preset applied before it; after a settling pre-roll the two sound the same.
+// preset applied before it; after a settling pre-roll the two sound the same: the single-precision
+// glides (filter tunings, gains) come to rest a few units in the last place apart, some −110 dB.
 TEST_F(Lv2Plugin, MidiProgramChangeSelectsAProgramOfTheCurrentCategory) {
     std::string presetUri;
     for (const auto& [uri, label] : world.presets())
@@ -136,18 +137,21 @@ TEST_F(Lv2Plugin, MidiProgramChangeSelectsAProgramOfTheCurrentCategory) {
     untouched->render(preRoll, {256}, {rollingAt(0, 120.0)});
     const Stereo defaults = untouched->render(input, {256});
 
-    EXPECT_LT(largestDifference(switched, preset), 1e-6);
+    constexpr double kSameSound = 1e-5;
+    EXPECT_LT(largestDifference(switched, preset), kSameSound);
     EXPECT_GT(largestDifference(switched, defaults), 0.01);
     // The host's ports still hold the defaults, and unchanged ports are not sent again: the program stays.
-    EXPECT_LT(largestDifference(byMidi->render(input, {256}), byPreset->render(input, {256})), 1e-6);
+    EXPECT_LT(largestDifference(byMidi->render(input, {256}), byPreset->render(input, {256})), kSameSound);
 }
 
 struct HostileCase {
     const char* name;
     std::uint32_t port;
     float sent;
-    float heardAs; // what an instance given this value directly sounds like
+    float heardAs; // what an instance given this value directly sounds like; kKeeps: the port's default
 };
+
+constexpr float kKeeps = -1.0f;
 
 void PrintTo(const HostileCase& c, std::ostream* out) {
     *out << c.name;
@@ -155,7 +159,8 @@ void PrintTo(const HostileCase& c, std::ostream* out) {
 
 class Lv2PluginHostile : public Lv2Plugin, public testing::WithParamInterface<HostileCase> {};
 
-// The hostile value arrives after a first block at the defaults; an ignored value keeps the default.
+// The hostile value arrives after a first block at the defaults; an ignored value keeps the default
+// (the start-up program's value).
 TEST_P(Lv2PluginHostile, ValuesOutsideTheContractNeverReachTheEngine) {
     const HostileCase& c = GetParam();
     const Stereo first = music(0.1, kRate);
@@ -165,7 +170,7 @@ TEST_P(Lv2PluginHostile, ValuesOutsideTheContractNeverReachTheEngine) {
     sent->render(first, {512});
     reference->render(first, {512});
     sent->setControl(c.port, c.sent);
-    reference->setControl(c.port, c.heardAs);
+    if (c.heardAs != kKeeps) reference->setControl(c.port, c.heardAs);
     const Stereo out = sent->render(input, {512});
     const Stereo expected = reference->render(input, {512});
     EXPECT_TRUE(finite(out));
@@ -176,9 +181,9 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(Ports, Lv2PluginHostile,
-                         testing::Values(HostileCase{"NaNFeedKeepsDefault", 8, kNaN, 0.46f},
-                                         HostileCase{"InfinityInputGainKeepsDefault", 0, kInf, 0.786f},
-                                         HostileCase{"MinusInfinityDryKeepsDefault", 32, -kInf, 0.8f},
+                         testing::Values(HostileCase{"NaNFeedKeepsDefault", 8, kNaN, kKeeps},
+                                         HostileCase{"InfinityInputGainKeepsDefault", 0, kInf, kKeeps},
+                                         HostileCase{"MinusInfinityDryKeepsDefault", 32, -kInf, kKeeps},
                                          HostileCase{"FeedAboveOneIsOne", 8, 7.5f, 1.0f},
                                          HostileCase{"DryBelowZeroIsZero", 32, -3.0f, 0.0f},
                                          HostileCase{"HugeTimeIsOne", 2, 1e30f, 1.0f},

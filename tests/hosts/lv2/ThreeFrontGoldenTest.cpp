@@ -223,4 +223,39 @@ INSTANTIATE_TEST_SUITE_P(Presets, ThreeFronts,
                                          GoldenCase{"Pitch Cascades", "Octave Up Cascade"},
                                          GoldenCase{"Stereo Images", "Cross-Fed Cascade"}));
 
+// A fresh instance, no preset applied: the VST 2.4 module starts on its start-up program, and an LV2 host
+// sets every port to its default, so the port defaults must be that program for both to sound alike.
+TEST(FreshInstances, LV2AtItsPortDefaultsSoundsLikeTheVstModule) {
+    const Stereo input = withTail(lv2host::music(2.0, kRate));
+
+    std::string error;
+    const auto module = vsthost::Module::load(CALVANE_MODULE_PATH, error);
+    ASSERT_TRUE(module) << error;
+    vsthost::Instance vst(module);
+    vst.dispatch(effOpen);
+    vst.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
+    vst.dispatch(effSetBlockSize, 0, kBlock);
+    vst.dispatch(effMainsChanged, 0, 1);
+    vsthost::setPlaying(vst.timeInfo, 120.0, 0.0, kRate);
+    Stereo in = input;
+    Stereo fromVst{std::vector<float>(in.left.size()), std::vector<float>(in.left.size())};
+    for (std::size_t start = 0; start < in.left.size(); start += kBlock) {
+        const auto n = static_cast<VstInt32>(std::min<std::size_t>(kBlock, in.left.size() - start));
+        vst.process(&in.left[start], &in.right[start], &fromVst.left[start], &fromVst.right[start], n);
+    }
+
+    lv2host::World world;
+    lv2host::Instance lv2(world, kRate);
+    ASSERT_TRUE(lv2.valid());
+    lv2.activate();
+    const Stereo fromLv2 =
+        lv2.render(input, {static_cast<std::uint32_t>(kBlock)}, {lv2host::rollingAt(0, 120.0)});
+
+    double peak = 0.0;
+    for (float v : fromVst.left)
+        peak = std::max(peak, static_cast<double>(std::fabs(v)));
+    EXPECT_GT(peak, 0.01);
+    EXPECT_LE(largestDifference(fromVst, fromLv2), 1e-6);
+}
+
 } // namespace
