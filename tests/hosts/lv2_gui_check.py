@@ -5,7 +5,8 @@ jalv starts the plug-in with a few control values of its own (-c); the UI embedd
 show exactly the headless render of that state (the host's values reached the panel through port
 events). A value typed into the panel must reach the plug-in's port, and no other port may change (jalv's
 saved state holds the plug-in's port values). A factory preset chosen from jalv's own menu while the UI
-is open must then move the panel to the headless render of that preset.
+is open must then move the panel to the headless render of that preset. Opened again at another zoom
+step (the user's preference), the UI must show that step's render and jalv's window take its size.
 
 usage: lv2_gui_check.py BUNDLE_DIR EDITOR_RENDER OUT_DIR
   BUNDLE_DIR     the built bundle, e.g. build/lv2/Calvane.lv2 (with CalvaneUI.so)
@@ -30,6 +31,9 @@ SCREEN = (1600, 1000)
 # The editor at the default zoom step, in whole pixels as the UI reports it to the host.
 EDITOR_SIZE = (1052, 649)
 WINDOW_SIZE = (1053, 650)
+# Zoom step 1 (factor 1.0): the reference size itself.
+SMALL_ZOOM_STEP = 1
+SMALL_SIZE = (752, 464)
 REFERENCE_UNITS_TO_PIXELS = 1.4
 # Line 1's time entry field (reference units), and what the host starts with: line 1 unsynced, so the
 # field shows and takes milliseconds, at 500 ms.
@@ -78,15 +82,15 @@ def port_defaults(bundle):
     return ports
 
 
-def render(tool, out, name, values):
+def render(tool, out, name, values, zoom=3):
     folder = os.path.join(out, name)
     settings = ",".join("%d=%s" % pair for pair in sorted(values))
-    subprocess.run([tool, "--set", settings, folder, "pure", "3"], check=True, capture_output=True)
-    return os.path.join(folder, "panel-pure-z3.png")
+    subprocess.run([tool, "--set", settings, folder, "pure", str(zoom)], check=True, capture_output=True)
+    return os.path.join(folder, "panel-pure-z%d.png" % zoom)
 
 
-def differing_pixels(out, shot, reference, name):
-    crop = "%dx%d+0+0" % EDITOR_SIZE
+def differing_pixels(out, shot, reference, name, size=EDITOR_SIZE):
+    crop = "%dx%d+0+0" % size
     for path in (shot, reference):
         subprocess.run(["convert", path, "-crop", crop, "+repage", path + ".crop.png"], check=True)
     result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "1%", shot + ".crop.png", reference + ".crop.png",
@@ -159,10 +163,10 @@ class Session:
             time.sleep(0.25)
         return condition()
 
-    def editor_window(self):
+    def editor_window(self, sizes=(EDITOR_SIZE, WINDOW_SIZE)):
         """The UI's own window: the innermost window of the editor's size on screen (its whole pixels, or the
         reported size when the embedding resized it to that); the embedding's socket has the same size."""
-        pattern = re.compile(r"^\s+(0x[0-9a-f]+) .*: \(\) +(%dx%d|%dx%d)\+" % (EDITOR_SIZE + WINDOW_SIZE))
+        pattern = re.compile(r"^\s+(0x[0-9a-f]+) .*: \(\) +(%s)\+" % "|".join("%dx%d" % size for size in sizes))
         found = [m.group(1) for m in map(pattern.match, self.run("xwininfo", "-root", "-tree").splitlines()) if m]
         found = [w for w in found if "IsViewable" in self.run("xwininfo", "-id", w)]
         return found[-1] if found else None
@@ -323,6 +327,36 @@ def main():
             status = 1
         if host.poll() is not None:
             raise Failure("jalv exited (code %s)" % host.returncode)
+        stop(host)
+
+        step = "another zoom step"
+        # The zoom step is the user's preference, shared with the VST editor: at the smallest but one the
+        # UI tells the host its size, and jalv's window follows it.
+        preferences = os.path.join(session.env["XDG_CONFIG_HOME"], "Quillmark")
+        os.makedirs(preferences, exist_ok=True)
+        with open(os.path.join(preferences, "com.Quillmark.Calvane.yaml"), "w") as f:
+            f.write("skin: %d\n" % SMALL_ZOOM_STEP)
+        host = session.spawn("jalv-small", ["jalv.gtk3", URI])
+        if not session.wait(lambda: host.poll() is None and session.editor_window((SMALL_SIZE,)) is not None, 30):
+            raise Failure("no editor window of %dx%d in jalv's window" % SMALL_SIZE)
+        time.sleep(1.5)
+        small = session.editor_window((SMALL_SIZE,))
+        jalv_window = session.run("xdotool", "search", "--name", "^Calvane by Quillmark").split()[0]
+        values = dict(line.split("=") for line in session.run("xdotool", "getwindowgeometry", "--shell",
+                                                              jalv_window).split())
+        small_shot = os.path.join(out, "editor-small.png")
+        session.run("import", "-window", small, small_shot)
+        small_reference = render(render_tool, out, "reference-small", [(i, v) for i, v in ports.values()],
+                                 SMALL_ZOOM_STEP)
+        differing = differing_pixels(out, small_shot, small_reference, "editor-small", SMALL_SIZE)
+        log(out, "at zoom step %d: the UI is %dx%d in jalv's %sx%s window; %d pixels differ from the headless render"
+            % (SMALL_ZOOM_STEP, SMALL_SIZE[0], SMALL_SIZE[1], values["WIDTH"], values["HEIGHT"], differing))
+        if differing > TOLERATED_DIFFERENCE * SMALL_SIZE[0] * SMALL_SIZE[1]:
+            log(out, "FAIL: the UI at another zoom step does not show the headless render")
+            status = 1
+        if int(values["WIDTH"]) != SMALL_SIZE[0]:
+            log(out, "FAIL: jalv's window did not take the UI's width")
+            status = 1
     except Failure as failure:
         log(out, "FAIL at %s: %s" % (step, failure))
         if session is not None:
