@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the built plug-ins for the user running it, where Linux hosts look for them by default:
 #   ~/.vst/Calvane.vst   the VST 2.4 bundle (Carla, REAPER, Bitwig Studio)
-#   ~/.lv2/Calvane.lv2   the LV2 bundle (Ardour, Carla, REAPER, jalv)
+#   ~/.lv2/Calvane.lv2   the LV2 bundle with its X11 UI (Ardour, Carla, REAPER, jalv)
 # Ardour searches no folder in the user's home for VST 2.4 plug-ins, so with root rights (as root, or
 # through sudo) the bundle also appears in /usr/local/lib/linux_vst/Calvane.vst, a folder Ardour alone of
 # these hosts searches: real folders holding links to the module and the resources in ~/.vst (Ardour does

@@ -1,14 +1,16 @@
 // Build-time generator of the LV2 bundle's Turtle files.
 //
-//   calvane_lv2_ttl RESOURCE_FOLDER BUNDLE_FOLDER
+//   calvane_lv2_ttl RESOURCE_FOLDER BUNDLE_FOLDER [--ui]
 //
 // Defines the parameters through the engine, loads the factory presets from RESOURCE_FOLDER/Presets as
-// the plug-in does, and writes manifest.ttl, Calvane.ttl and presets.ttl into BUNDLE_FOLDER. Exit status
+// the plug-in does, and writes manifest.ttl, Calvane.ttl and presets.ttl into BUNDLE_FOLDER; with --ui
+// (the bundle carries the UI module) also CalvaneUI.ttl, linked from the manifest. Exit status
 // 0 on success; 1 with the reason on standard error when a preset fails to load, nothing was found or a
 // file cannot be written. The build runs it with HOME and the XDG folders inside the build tree, so the
 // builder's own presets are neither read nor created.
 
 #include "Lv2TurtleWriter.h"
+#include "Lv2UiLayout.h"
 
 #include "MeteringData.h"
 #include "Parameters.h"
@@ -33,7 +35,7 @@ bool writeFile(const std::string& path, const std::string& text) {
     return false;
 }
 
-int generate(const std::string& resourceFolder, const std::string& bundleFolder) {
+int generate(const std::string& resourceFolder, const std::string& bundleFolder, bool withUi) {
     const PluginProperties& properties = Vesper_TapPluginFactory::kProperties;
     Parameters parameters;
     MeteringData meter;
@@ -83,9 +85,12 @@ int generate(const std::string& resourceFolder, const std::string& bundleFolder)
         return 1;
     }
     const bool written =
-        writeFile(Platform::appendPathComponent(bundleFolder, "manifest.ttl"), writer.manifest(presets)) &&
+        writeFile(Platform::appendPathComponent(bundleFolder, "manifest.ttl"),
+                  writer.manifest(presets, withUi)) &&
         writeFile(Platform::appendPathComponent(bundleFolder, "Calvane.ttl"), writer.plugin(startUpValues)) &&
-        writeFile(Platform::appendPathComponent(bundleFolder, "presets.ttl"), writer.presets(presets));
+        writeFile(Platform::appendPathComponent(bundleFolder, "presets.ttl"), writer.presets(presets)) &&
+        (!withUi ||
+         writeFile(Platform::appendPathComponent(bundleFolder, Lv2UiLayout::kUiTurtleName), writer.ui()));
     if (!written) return 1;
     std::printf("calvane_lv2_ttl: %zu ports of parameters and %zu presets written to %s\n",
                 parameters.getCount(), presets.size(), bundleFolder.c_str());
@@ -95,12 +100,13 @@ int generate(const std::string& resourceFolder, const std::string& bundleFolder)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: calvane_lv2_ttl RESOURCE_FOLDER BUNDLE_FOLDER\n");
+    const bool withUi = argc == 4 && std::string(argv[3]) == "--ui";
+    if (argc != 3 && !withUi) {
+        std::fprintf(stderr, "usage: calvane_lv2_ttl RESOURCE_FOLDER BUNDLE_FOLDER [--ui]\n");
         return 2;
     }
     try {
-        return generate(argv[1], argv[2]);
+        return generate(argv[1], argv[2], withUi);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "calvane_lv2_ttl: %s\n", error.what());
     } catch (...) {

@@ -1,6 +1,7 @@
 #include "Lv2TurtleWriter.h"
 
 #include "Lv2PortLayout.h"
+#include "Lv2UiLayout.h"
 #include "Parameters.h"
 
 #include <charconv>
@@ -28,6 +29,7 @@ const char* const kPrefixes = "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\
                               "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
                               "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
                               "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
+                              "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
                               "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
 const char* const kHeaderComment =
@@ -59,6 +61,17 @@ std::pair<int, int> minorAndMicro(const char* version) {
     int major = 0, minor = 0, micro = 0;
     if (version != nullptr) std::sscanf(version, "%d.%d.%d", &major, &minor, &micro);
     return {minor, micro};
+}
+
+// The UI and the plug-in's link to it live here, not in Calvane.ttl, so hosts without UI support
+// never read more than the plug-in itself.
+std::string uiManifest() {
+    std::ostringstream out;
+    out << "\n"
+        << uri(kPluginUri) << "\n    ui:ui " << uri(Lv2UiLayout::kUiUri) << " .\n\n"
+        << uri(Lv2UiLayout::kUiUri) << "\n    a ui:X11UI ;\n    ui:binary <" << Lv2UiLayout::kUiBinaryName
+        << "> ;\n    rdfs:seeAlso <" << Lv2UiLayout::kUiTurtleName << "> .\n";
+    return out.str();
 }
 
 std::string fullName(const Lv2TurtleWriter::Preset& preset) {
@@ -112,11 +125,12 @@ std::string Lv2TurtleWriter::literal(const std::string& text) {
     return out + "\"";
 }
 
-std::string Lv2TurtleWriter::manifest(const std::vector<Preset>& presets) const {
+std::string Lv2TurtleWriter::manifest(const std::vector<Preset>& presets, bool withUi) const {
     std::ostringstream out;
     out << kHeaderComment << kPrefixes;
     out << uri(kPluginUri) << "\n    a lv2:Plugin ;\n    lv2:binary <" << kBinaryName
         << "> ;\n    rdfs:seeAlso <Calvane.ttl> .\n";
+    if (withUi) out << uiManifest();
     for (const Preset& preset : presets)
         out << "\n"
             << uri(presetUri(preset)) << "\n    a pset:Preset ;\n    lv2:appliesTo " << uri(kPluginUri)

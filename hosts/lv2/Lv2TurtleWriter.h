@@ -10,8 +10,9 @@ class Parameters;
 // Writes the bundle's Turtle files from the parameter set and the factory presets, so port names,
 // symbols, defaults and presets come from the same tables as everything else. Build-time only.
 //
-//   manifest.ttl  the plug-in, its binary, and every preset (pointing at presets.ttl)
+//   manifest.ttl  the plug-in, its binary, its UI, and every preset (pointing at presets.ttl)
 //   Calvane.ttl   the plug-in: ports, features, extension data
+//   CalvaneUI.ttl the X11 UI: its features and extension data
 //   presets.ttl   one pv:Preset per factory preset (all 39 port values) and one pv:Bank per category
 class Lv2TurtleWriter {
 public:
@@ -23,10 +24,12 @@ public:
 
     Lv2TurtleWriter(const PluginProperties& properties, const Parameters& parameters);
 
-    std::string manifest(const std::vector<Preset>& presets) const;
+    // withUi: the bundle carries the UI module (builds with a GUI).
+    std::string manifest(const std::vector<Preset>& presets, bool withUi) const;
     // defaults: the port defaults, normalised, one per parameter: the program an instance starts with,
     // so a host that sets every port to its default at instantiation keeps that program's sound.
     std::string plugin(const std::vector<float>& defaults) const;
+    std::string ui() const;
     std::string presets(const std::vector<Preset>& presets) const;
 
     // Empty when every symbol is valid and unique and every preset has a full value set and a unique

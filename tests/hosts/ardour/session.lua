@@ -1,6 +1,7 @@
 -- Runs inside Ardour's headless Lua session tool. One phase per run, chosen by CHECK_PHASE:
 --   create  new session with a stereo track "fx" carrying the plug-in CHECK_PLUGIN of the kind
 --           CHECK_PLUGIN_TYPE: "LXVST" (default; CHECK_PLUGIN is the VST2 id) or "LV2" (its URI)
+--           and the optional starting values CHECK_PARAMS ("index=value,...")
 --   render  load the session; optional tempo, MIDI and parameters; print every parameter;
 --           export the session range to CHECK_OUT/<CHECK_NAME>.wav; save when CHECK_SAVE=1
 -- Every result line starts with a capital word the driver reads; the last line is PHASE_OK.
@@ -36,6 +37,12 @@ local function create()
   local insert = plugin:to_insert()
   print("PLUGIN " .. plugin:display_name() .. " inputs=" .. insert:natural_input_streams():n_audio() ..
         " outputs=" .. insert:natural_output_streams():n_audio() .. " instances=" .. insert:get_count())
+  -- Optional starting values (as in the render phase), saved with the new session.
+  for item in string.gmatch(env("CHECK_PARAMS", ""), "[^,]+") do
+    local index, value = item:match("^(%d+)=([-%d.eE+]+)$")
+    local ok = ARDOUR.LuaAPI.set_processor_param(plugin, tonumber(index), tonumber(value))
+    print("SET " .. index .. " " .. value .. " " .. (ok and "ok" or "failed"))
+  end
   session:save_state("", false, false, false, false, false)
   return 0
 end

@@ -12,6 +12,7 @@
 #include <lv2/midi/midi.h>
 #include <lv2/state/state.h>
 #include <lv2/time/time.h>
+#include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
 #include <filesystem>
@@ -221,6 +222,39 @@ TEST_F(Lv2Description, PortDefaultsAreTheStartUpProgram) {
         unlikeTheParameterDefault += value != row.defaultValue ? 1 : 0;
     }
     EXPECT_GT(unlikeTheParameterDefault, 5u) << "the fixture no longer tells the two apart";
+}
+
+// A host picks the UI by its type and features: an X11 UI that needs a parent window and idle calls,
+// resizes only through its zoom steps, and uses resize and touch where the host has them.
+TEST_F(Lv2Description, TheX11UiNamesItsBinaryAndWhatItNeedsOfTheHost) {
+    if (!std::filesystem::exists(std::filesystem::path(bundleFolder()) / "CalvaneUI.so"))
+        GTEST_SKIP() << "a build without a GUI has no UI";
+    LilvUIs* uis = lilv_plugin_get_uis(world.plugin());
+    const LilvUI* ui = lilv_uis_get_by_uri(uis, world.node("https://quillmark.com/lv2/calvane#ui"));
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(lilv_uis_size(uis), 1u);
+    EXPECT_TRUE(lilv_ui_is_a(ui, world.node(LV2_UI__X11UI)));
+    char* binary = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(binary)) << binary;
+    lilv_free(binary);
+
+    // The UI's own description comes with its file (rdfs:seeAlso), which hosts load when they look at the UI.
+    ASSERT_GE(lilv_world_load_resource(world.get(), lilv_ui_get_uri(ui)), 0);
+    auto objects = [&](const char* predicate) {
+        std::set<std::string> found;
+        LilvNodes* nodes =
+            lilv_world_find_nodes(world.get(), lilv_ui_get_uri(ui), world.node(predicate), nullptr);
+        LILV_FOREACH(nodes, i, nodes)
+        found.insert(text(lilv_nodes_get(nodes, i)));
+        lilv_nodes_free(nodes);
+        return found;
+    };
+    EXPECT_EQ(objects(LV2_CORE__requiredFeature),
+              (std::set<std::string>{LV2_UI__idleInterface, LV2_UI__parent}));
+    EXPECT_EQ(objects(LV2_CORE__optionalFeature),
+              (std::set<std::string>{LV2_UI__noUserResize, LV2_UI__resize, LV2_UI__touch}));
+    EXPECT_EQ(objects(LV2_CORE__extensionData), (std::set<std::string>{LV2_UI__idleInterface}));
+    lilv_uis_free(uis);
 }
 
 } // namespace

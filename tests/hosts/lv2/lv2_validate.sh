@@ -4,7 +4,8 @@
 #   lv2_validate.sh sord    BUNDLE   sord_validate on the bundle's Turtle with the LV2 schemas
 #                                    (the vocabulary bundles of Debian lv2-dev, /usr/lib/lv2)
 #   lv2_validate.sh lv2info BUNDLE   lv2ls lists the plug-in; lv2info shows 39 control inputs, stereo
-#                                    audio, the two event ports, urid:map, the state interface, 52 presets
+#                                    audio, the two event ports, urid:map, the state interface, 52 presets,
+#                                    and the X11 UI when the bundle carries its module
 # Exit 0 when the check holds, 1 when it fails, 77 when the tool or the schemas are missing.
 set -u
 URI="https://quillmark.com/lv2/calvane"
@@ -62,6 +63,13 @@ lv2info)
     echo "$info" | grep -q "Extension Data:.*http://lv2plug.in/ns/ext/state#interface" ||
         { echo "FAIL: no state interface"; status=1; }
     echo "$info" | grep -q "Name: *Calvane by Quillmark" || { echo "FAIL: plug-in name"; status=1; }
+    if [ -f "$BUNDLE/CalvaneUI.so" ]; then
+        uis=$(echo "$info" | awk '/^\tUIs:/ { on = 1; next } /^\t[A-Z]/ { on = 0 } on')
+        echo "$uis" | grep -q "https://quillmark.com/lv2/calvane#ui" || { echo "FAIL: the UI is not listed"; status=1; }
+        echo "$uis" | grep -q "Class: *http://lv2plug.in/ns/extensions/ui#X11UI" || { echo "FAIL: not an X11 UI"; status=1; }
+        echo "$uis" | grep -q "Binary: *file://.*/CalvaneUI.so" || { echo "FAIL: UI binary"; status=1; }
+        [ $status -eq 0 ] && echo "ok: X11 UI in CalvaneUI.so"
+    fi
     [ $status -eq 0 ] && echo "lv2info: all checks hold"
     exit $status
     ;;

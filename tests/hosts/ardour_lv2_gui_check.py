@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Real-host check: Calvane.lv2's X11 UI in Ardour 7's full GUI, on a private Xvfb display.
+
+Ardour opens the UI embedded in its plug-in window (suil's X11-in-GTK embedding, idle calls from its GUI
+thread); the panel must match the headless render of the plug-in's port values as Ardour holds them (the
+values the session starts with: they reach the panel only through Ardour's port events, the UI's own
+first program differs). Closing the plug-in window and opening it again must show the same; a value typed
+into the panel must reach Ardour's port (its saved session holds it). Removing the plug-in while its UI
+is open must leave Ardour running and no window of the UI behind.
+
+usage: ardour_lv2_gui_check.py BUNDLE_DIR EDITOR_RENDER OUT_DIR
+  BUNDLE_DIR     the built bundle, e.g. build/lv2/Calvane.lv2 (with CalvaneUI.so)
+  EDITOR_RENDER  the headless render tool (build/tests/editor/editor_render)
+Exit status 0 when every check holds, 1 when one fails, 77 when Ardour, Xvfb, xdotool or ImageMagick is
+missing.
+
+Ardour is driven by screen coordinates of its 7.3 default layout, as the VST 2.4 editor check is
+(ardour_vst2_gui_check.py, whose helpers this uses); OUT_DIR/screen-*.png shows where a failed step stood.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from ardour_vst2_check import Ardour, log  # noqa: E402
+from ardour_vst2_gui_check import (ARDOUR, FIRST_PROCESSOR, MIX_BUTTON_FROM_RIGHT, Display, Failure,  # noqa: E402
+                                   missing_tools, stop, wait_until, wait_for_main_window, write_gui_config)
+from lv2_gui_check import (EDITOR_SIZE, REFERENCE_UNITS_TO_PIXELS, TIME_ENTRY_1, TOLERATED_DIFFERENCE,  # noqa: E402
+                           TYPED_MS, WINDOW_SIZE, differing_pixels, port_defaults, render)
+
+URI = "https://quillmark.com/lv2/calvane"
+# What the session starts with: line 1 unsynced at 500 ms, so its time entry field takes milliseconds.
+START_VALUES = {"sync_1": 0.0, "time_1": 0.25}
+
+
+def editor_window(display):
+    """The UI's own window: the innermost viewable window of the editor's size."""
+    pattern = re.compile(r"^\s+(0x[0-9a-f]+) .*: \(\) +(%dx%d|%dx%d)\+" % (EDITOR_SIZE + WINDOW_SIZE))
+    found = [m.group(1) for m in map(pattern.match, display.tree().splitlines()) if m]
+    found = [w for w in found if "IsViewable" in display.run("xwininfo", "-id", w)]
+    return found[-1] if found else None
+
+
+def open_plugin_window(display):
+    display.click(*FIRST_PROCESSOR, repeat=2)
+    if not wait_until(lambda: display.search("^fx: ") and editor_window(display), 20):
+        raise Failure("the plug-in window with the UI did not open")
+    time.sleep(2)  # a few idle ticks: the panel takes Ardour's port events and paints
+    return display.search("^fx: ")
+
+
+def compare(display, out, reference, name):
+    window = editor_window(display)
+    shot = os.path.join(out, name + ".png")
+    display.screenshot(shot, window)
+    return differing_pixels(out, shot, reference, name)
+
+
+def window_origin(display, window):
+    info = display.run("xwininfo", "-id", window)
+    x = re.search(r"Absolute upper-left X:\s+(-?\d+)", info)
+    y = re.search(r"Absolute upper-left Y:\s+(-?\d+)", info)
+    return int(x.group(1)), int(y.group(1))
+
+
+def saved_port_value(session_file, symbol):
+    """A plug-in port's value as Ardour saved it in its session file."""
+    text = open(session_file).read()
+    port = re.search(r'<Port symbol="%s" value="([^"]+)"' % re.escape(symbol), text)
+    return float(port.group(1)) if port else None
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__)
+        return 64
+    missing = missing_tools()
+    if missing:
+        print("missing %s: Ardour LV2 UI check skipped" % ", ".join(missing))
+        return 77
+    bundle, render_tool, out = (os.path.abspath(a) for a in sys.argv[1:])
+    if not os.path.exists(os.path.join(bundle, "CalvaneUI.so")):
+        print("FAIL: the bundle has no UI module")
+        return 1
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    started = time.time()
+    plugins = os.path.join(out, "lv2")
+    shutil.copytree(bundle, os.path.join(plugins, "Calvane.lv2"))
+
+    ardour = Ardour(out, lv2_path=plugins)
+    home = os.path.join(out, "home")
+    os.makedirs(home)
+    ardour.env.update(HOME=home, XDG_DATA_HOME=os.path.join(home, "data"))
+    session = os.path.join(out, "session")
+    ports = port_defaults(bundle)
+    start = ",".join("%d=%r" % (ports[symbol][0], value) for symbol, value in START_VALUES.items())
+    if ardour.run(dict(CHECK_PHASE="create", CHECK_SESSION=session, CHECK_PLUGIN_TYPE="LV2", CHECK_PLUGIN=URI,
+                       CHECK_PARAMS=start), "create") is None:
+        log(out, "FAIL: could not create the session with the plug-in (see log.txt)")
+        return 1
+    total = EDITOR_SIZE[0] * EDITOR_SIZE[1]
+    values = {symbol: value for symbol, (_, value) in ports.items()}
+    values.update({symbol: repr(value) for symbol, value in START_VALUES.items()})
+    reference = render(render_tool, out, "reference", [(ports[s][0], v) for s, v in values.items()])
+    first_program = os.path.join(out, "reference-first-program")
+    subprocess.run([render_tool, first_program, "pure", "3"], check=True, capture_output=True)
+    first_program = os.path.join(first_program, "panel-pure-z3.png")
+
+    write_gui_config(ardour.env["XDG_CONFIG_HOME"], os.path.join(out, "no-vst"))
+    display = Display(out, dict(ardour.env, ARDOUR_TRY_AUTOSTART_ENGINE="1"))
+    ardour_log = open(os.path.join(out, "ardour-gui.log"), "w")
+    process = subprocess.Popen([ARDOUR, os.path.join(session, "check.ardour")], env=display.env, stdout=ardour_log,
+                               stderr=subprocess.STDOUT)
+    status = 0
+    step = "start"
+    try:
+        main = wait_for_main_window(display, out, process)
+        log(out, "Ardour's GUI is up after %.1f s" % (time.time() - started))
+        time.sleep(3)
+        x, y, width, _ = display.geometry(main)
+        display.click(x + width - MIX_BUTTON_FROM_RIGHT[0], y + MIX_BUTTON_FROM_RIGHT[1])
+        time.sleep(3)
+        display.screenshot(os.path.join(out, "screen-mixer.png"))
+
+        step = "open"
+        window = open_plugin_window(display)
+        log(out, "plug-in window: '%s'" % display.run("xdotool", "getwindowname", window).strip())
+        display.screenshot(os.path.join(out, "screen-open.png"))
+        differing = compare(display, out, reference, "editor-first-open")
+        log(out, "UI vs headless render of Ardour's port values: %d of %d pixels differ" % (differing, total))
+        if differing > TOLERATED_DIFFERENCE * total:
+            log(out, "FAIL: the UI in Ardour does not show the headless render")
+            status = 1
+        unmoved = compare(display, out, first_program, "editor-vs-first-program")
+        log(out, "UI vs render of the UI's own first program: %d pixels differ" % unmoved)
+        # Closer to Ardour's values than to its own program, or the comparison proves nothing.
+        if unmoved <= differing:
+            log(out, "FAIL: Ardour's port values did not reach the panel")
+            status = 1
+
+        step = "close and reopen"
+        display.send_delete(window)
+        if not wait_until(lambda: editor_window(display) is None):
+            raise Failure("the UI stayed on screen after the plug-in window closed")
+        time.sleep(0.5)
+        window = open_plugin_window(display)
+        differing = compare(display, out, reference, "editor-reopened")
+        log(out, "reopened UI vs headless render: %d pixels differ" % differing)
+        if differing > TOLERATED_DIFFERENCE * total:
+            status = 1
+
+        step = "edit"
+        # Typed into the panel, then saved from Ardour's main window: the session holds the port's value.
+        wx, wy = window_origin(display, editor_window(display))
+        field = [round(c * REFERENCE_UNITS_TO_PIXELS) for c in TIME_ENTRY_1]
+        display.click(wx + field[0], wy + field[1])
+        time.sleep(0.5)
+        display.run("xdotool", "key", "--delay", "30", "End", *["BackSpace"] * 12)
+        display.run("xdotool", "type", "--delay", "60", str(TYPED_MS))
+        display.run("xdotool", "key", "Return")
+        time.sleep(1.5)
+        display.run("xdotool", "windowfocus", "--sync", main)
+        display.run("xdotool", "key", "ctrl+s")
+        time.sleep(2)
+        saved = saved_port_value(os.path.join(session, "check.ardour"), "time_1")
+        log(out, "Ardour's saved session: time_1 %s (typed %d ms = %g)" % (saved, TYPED_MS, TYPED_MS / 2000.0))
+        if saved is None or abs(saved - TYPED_MS / 2000.0) > 1e-6:
+            log(out, "FAIL: the value typed into the panel did not reach Ardour's port")
+            status = 1
+        if process.poll() is not None:
+            raise Failure("Ardour died (code %s)" % process.returncode)
+
+        step = "remove while open"
+        # With no window manager the plug-in window sits over the strip: move it aside, then select the
+        # processor (its window still open) and delete it from the keyboard. The UI's cleanup runs with
+        # its window still mapped.
+        window = display.search("^fx: ")
+        display.run("xdotool", "windowmove", window, "420", "260")
+        time.sleep(1)
+        display.click(*FIRST_PROCESSOR)
+        time.sleep(0.5)
+        display.run("xdotool", "key", "Delete")
+        wait_until(lambda: editor_window(display) is None)
+        time.sleep(2)
+        display.screenshot(os.path.join(out, "screen-removed.png"))
+        if process.poll() is not None:
+            raise Failure("Ardour died when the plug-in was removed (code %s)" % process.returncode)
+        if editor_window(display) is not None:
+            raise Failure("the UI's window stayed after the plug-in was removed")
+        log(out, "plug-in removed with its UI open: Ardour alive, the UI's window gone")
+    except Failure as failure:
+        log(out, "FAIL at %s: %s" % (step, failure))
+        try:
+            display.screenshot(os.path.join(out, "screen-failure.png"))
+            with open(os.path.join(out, "log.txt"), "a") as f:
+                f.write(display.tree())
+        except Exception:  # the display may be gone with Ardour
+            pass
+        status = 1
+    finally:
+        alive = process.poll() is None
+        stop(process)
+        display.close()
+        ardour_log.close()
+    if not alive and status == 0:
+        log(out, "FAIL: Ardour was not running at the end")
+        status = 1
+    log(out, "total %.1f s, status %d" % (time.time() - started, status))
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
