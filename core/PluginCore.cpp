@@ -104,8 +104,16 @@ Program* PluginCore::getProgramForProjectSave() {
 }
 
 void PluginCore::programChanged() {
-    setActiveProgram(presetManager.getCurrentProgram(), EditorProgramChange);
-    if (hostPlugin != nullptr) hostPlugin->updateDisplay();
+    Program* current = presetManager.getCurrentProgram();
+    setActiveProgram(current, EditorProgramChange);
+    if (hostPlugin == nullptr) return;
+    hostPlugin->updateDisplay();
+    // Hosts such as Ardour only repaint on a display update and keep the values they were last told:
+    // each value goes to the host as an automate notification too, or its parameters (and its generic
+    // panel and automation lanes) would stay on the previous preset.
+    if (current == nullptr) return;
+    for (std::uint64_t i = 0; i < parameterCount; ++i)
+        hostPlugin->setParameterAutomated(static_cast<int>(i), current->getParameterValue(i));
 }
 
 void PluginCore::paramValueSetChanged() {

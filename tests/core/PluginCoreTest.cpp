@@ -282,12 +282,19 @@ TEST_F(PluginCoreRouting, MidiProgramBeyondTheCategoryKeepsTheProgramAndDropsIts
     EXPECT_FALSE(before->isDirty());
 }
 
-TEST_F(PluginCoreRouting, EditorProgramChangeUpdatesTheHostDisplay) {
+TEST_F(PluginCoreRouting, EditorProgramChangeUpdatesTheHostDisplayAndTellsTheHostEveryValue) {
     core->programChanged();
     EXPECT_EQ(record.engineValues.size(), 39u);
     EXPECT_EQ(record.editorRefreshes.size(), 39u);
     EXPECT_TRUE(record.editorProgramChanges.empty());
     EXPECT_EQ(record.hostCalls, (std::vector<std::string>{"updateDisplay"}));
+    // A host that does not re-read its parameters on a display update still learns the new preset.
+    const Program* current = core->getPresetManager().getCurrentProgram();
+    ASSERT_EQ(record.hostAutomations.size(), 39u);
+    for (std::size_t i = 0; i < record.hostAutomations.size(); ++i) {
+        EXPECT_EQ(record.hostAutomations[i].first, static_cast<int>(i));
+        EXPECT_FLOAT_EQ(record.hostAutomations[i].second, current->getParameterValue(i));
+    }
 }
 
 TEST_F(PluginCoreRouting, SampleRateChangeReloadsTheEngineOnly) {

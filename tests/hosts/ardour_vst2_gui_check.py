@@ -4,7 +4,8 @@
 Ardour opens the Calvane editor embedded in its plug-in window (effEditOpen with its own X window as
 parent, effEditIdle from its GUI thread); a screenshot of the editor must match the headless render of the
 same state. A mouse drag on the line-1 "feedback" knob must reach Ardour: the session saved from its GUI
-holds the new value. Closing the plug-in window and opening it again, and removing the plug-in while its
+holds the new value; the toolbar's category and preset steppers change the parameters Ardour holds; a
+zoom step resizes Ardour's plug-in window. Closing the plug-in window and opening it again, and removing the plug-in while its
 window is open, must neither crash Ardour nor leave anything of the editor behind (its X window and
 display connection).
 
@@ -46,6 +47,19 @@ VISIBLE_SIZE = (1052, 649)
 FEED_1 = 8
 FEED_1_CENTRE = (520 * 1.4, 107 * 1.4)
 DRAG_UP = 40  # pixels: +40/200 in the knobs' linear mode
+# The toolbar's category menu field (reference 153.2, 5 to 329.1, 31 at factor 1.4): Ardour hands the
+# session's state back, so the program sits in the category "«Project presets»" there and not in the
+# headless render's "Basic Echoes". The comparison leaves that field out.
+CATEGORY_FIELD = (214, 7, 461, 44)
+# The toolbar's steppers (reference y 32 to 44): the category stepper's "previous" half (the session's
+# category comes last and the steppers do not wrap) and the preset stepper's "next" half.
+PREVIOUS_CATEGORY = (round(197 * 1.4), round(38 * 1.4))
+NEXT_PRESET = (round(475.8 * 1.4), round(38 * 1.4))
+# The zoom button (reference 706, 9 to 750, 27): its right half zooms in, its left half out. One step in
+# from the default (factor 1.4) is factor 1.7: 1278.4 x 788.8 units.
+ZOOM_IN = (round(739 * 1.4), round(18 * 1.4))
+ZOOM_OUT_AT_1_7 = (round(717 * 1.7), round(18 * 1.7))
+ZOOMED_SIZE = (1279, 789)
 
 
 class Failure(Exception):
@@ -96,9 +110,9 @@ class Display:
     def tree(self):
         return self.run("xwininfo", "-root", "-tree")
 
-    def editor_windows(self, viewable_only=False):
+    def editor_windows(self, viewable_only=False, size=EDITOR_SIZE):
         """Ids of the windows of the editor's size: the plug-in's own window while it exists."""
-        pattern = re.compile(r"^\s+(0x[0-9a-f]+) .*: \(\) +%dx%d\+" % EDITOR_SIZE)
+        pattern = re.compile(r"^\s+(0x[0-9a-f]+) .*: \(\) +%dx%d\+" % size)
         found = [m.group(1) for m in map(pattern.match, self.tree().splitlines()) if m]
         if viewable_only:
             found = [w for w in found if "IsViewable" in self.run("xwininfo", "-id", w)]
@@ -234,8 +248,10 @@ def compare_with_render(display, out, reference, name):
     shot = os.path.join(out, name + ".png")
     display.screenshot(shot, windows[0])
     crop = "%dx%d+0+0" % VISIBLE_SIZE
+    mask = "rectangle %d,%d %d,%d" % CATEGORY_FIELD
     for path in (shot, reference):
-        subprocess.run(["convert", path, "-crop", crop, "+repage", path + ".crop.png"], check=True)
+        subprocess.run(["convert", path, "-crop", crop, "+repage", "-fill", "black", "-draw", mask,
+                        path + ".crop.png"], check=True)
     result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "1%", shot + ".crop.png", reference + ".crop.png",
                              os.path.join(out, name + "-difference.png")], capture_output=True, text=True)
     try:
@@ -244,14 +260,42 @@ def compare_with_render(display, out, reference, name):
         raise Failure("compare failed: " + result.stderr.strip())
 
 
+def saved_values(session_file):
+    """Every plug-in parameter value a session saved from Ardour's GUI holds, by index."""
+    with open(session_file) as f:
+        found = re.findall(r'<Controllable name="[^"]*" id="[^"]*" flags="[^"]*" value="([^"]*)" parameter="(\d+)"',
+                           f.read())
+    return {int(index): float(value) for value, index in found}
+
+
 def saved_value(session_file, parameter):
     """The value a session saved from Ardour's GUI holds for one of the plug-in's parameters."""
-    with open(session_file) as f:
-        found = re.search(r'<Controllable name="[^"]*" id="[^"]*" flags="[^"]*" value="([^"]*)" parameter="%d"'
-                          % parameter, f.read())
-    if not found:
+    values = saved_values(session_file)
+    if parameter not in values:
         raise Failure("the saved session holds no value for parameter %d" % parameter)
-    return float(found.group(1))
+    return values[parameter]
+
+
+def save_session(display, main, session_file):
+    """Saves the session from Ardour's GUI (Ctrl+S) and waits for the file."""
+    mtime = os.path.getmtime(session_file)
+    display.run("xdotool", "windowfocus", main)
+    time.sleep(0.3)
+    display.run("xdotool", "key", "ctrl+s")
+    if not wait_until(lambda: os.path.getmtime(session_file) != mtime, 10.0):
+        raise Failure("Ardour did not save the session on Ctrl+S")
+    time.sleep(0.5)
+
+
+def click_in_editor(display, point):
+    windows = display.editor_windows(viewable_only=True)
+    if len(windows) != 1:
+        raise Failure("expected one editor window on screen, found %d" % len(windows))
+    info = display.run("xwininfo", "-id", windows[0])
+    left = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    top = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    display.click(left + point[0], top + point[1])
+    time.sleep(1)
 
 
 def drag_knob_and_save(display, out, main, session_file):
@@ -274,13 +318,7 @@ def drag_knob_and_save(display, out, main, session_file):
     display.run("xdotool", "mouseup", "1")
     time.sleep(1)
     display.screenshot(os.path.join(out, "screen-dragged.png"))
-    mtime = os.path.getmtime(session_file)
-    display.run("xdotool", "windowfocus", main)
-    time.sleep(0.3)
-    display.run("xdotool", "key", "ctrl+s")
-    if not wait_until(lambda: os.path.getmtime(session_file) != mtime, 10.0):
-        raise Failure("Ardour did not save the session on Ctrl+S")
-    time.sleep(0.5)
+    save_session(display, main, session_file)
     return before, saved_value(session_file, FEED_1)
 
 
@@ -401,6 +439,52 @@ def main():
         if abs(after - (before + DRAG_UP / 200.0)) > 0.02:
             log(out, "FAIL: the drag did not reach Ardour's parameter")
             status = 1
+
+        step = "step presets from the toolbar"
+        # Out of "«Project presets»" into the category before it (its first preset), then its next preset:
+        # each step must change the parameters Ardour holds.
+        session_file = os.path.join(session, "check.ardour")
+        for name, point in (("previous category", PREVIOUS_CATEGORY), ("next preset", NEXT_PRESET)):
+            before_step = saved_values(session_file)
+            click_in_editor(display, point)
+            display.screenshot(os.path.join(out, "screen-%s.png" % name.replace(" ", "-")))
+            save_session(display, main, session_file)
+            after_step = saved_values(session_file)
+            changed = sorted(i for i in after_step if abs(after_step[i] - before_step.get(i, -1.0)) > 1e-4)
+            log(out, "%s from the toolbar's stepper: %d of %d parameters changed in Ardour (%s)"
+                % (name, len(changed), len(after_step), ", ".join(str(i) for i in changed[:12])))
+            if not changed:
+                log(out, "FAIL: stepping to the %s did not reach Ardour's parameters" % name)
+                status = 1
+
+        step = "zoom"
+        # A zoom step asks the host for the new size (audioMasterSizeWindow): Ardour's plug-in window follows.
+        _, _, host_width, host_height = display.geometry(window)
+        click_in_editor(display, ZOOM_IN)
+        zoomed = wait_until(lambda: len(display.editor_windows(True, ZOOMED_SIZE)) == 1, 5.0)
+        _, _, zoomed_width, zoomed_height = display.geometry(window)
+        display.screenshot(os.path.join(out, "screen-zoomed.png"))
+        log(out, "zoom in: editor window %s at %dx%d; Ardour's plug-in window %dx%d -> %dx%d"
+            % ("found" if zoomed else "NOT found", ZOOMED_SIZE[0], ZOOMED_SIZE[1], host_width, host_height,
+               zoomed_width, zoomed_height))
+        if not zoomed or zoomed_width < ZOOMED_SIZE[0] or zoomed_height < ZOOMED_SIZE[1]:
+            log(out, "FAIL: the zoom step did not resize Ardour's plug-in window")
+            status = 1
+        time.sleep(3)  # the zoom message closes after 2.5 s
+        zoomed_editor = display.editor_windows(True, ZOOMED_SIZE)
+        if zoomed_editor:
+            info = display.run("xwininfo", "-id", zoomed_editor[0])
+            left = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+            top = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+            display.click(left + ZOOM_OUT_AT_1_7[0], top + ZOOM_OUT_AT_1_7[1])
+        back = wait_until(lambda: len(display.editor_windows(viewable_only=True)) == 1, 5.0)
+        _, _, back_width, back_height = display.geometry(window)
+        log(out, "zoom out: editor window back at %dx%d: %s; Ardour's plug-in window %dx%d"
+            % (EDITOR_SIZE[0], EDITOR_SIZE[1], "yes" if back else "NO", back_width, back_height))
+        if not back:
+            log(out, "FAIL: the zoom step back did not restore the editor's size")
+            status = 1
+        time.sleep(3)
 
         step = "remove while open"
         # With no window manager the plug-in window sits at the screen's top-left, over the strip: move it
