@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,9 @@ TEST_F(ToolBarTest, MissingPresetAndThemeFilesEndTheMenusAndOfferTheLog) {
     EXPECT_EQ(themes.getEntry(themes.getNbEntries() - 1)->getTitle(), ToolBar::kThemesMissing);
     EXPECT_FALSE(themes.getEntry(themes.getNbEntries() - 1)->isSelectable());
     EXPECT_EQ(titles(*toolBar.getMainMenu()).back(), "open diagnostic log");
+    const std::vector<std::string> categories = titles(*toolBar.getCategoryMenu());
+    EXPECT_EQ(std::find(categories.begin(), categories.end(), "Nothing Loads"), categories.end())
+        << "a category without programs is absent";
     // The steppers stop at the last preset, never on the tail.
     const auto& presets = bench.core->getPresetManager();
     const auto inCategory =

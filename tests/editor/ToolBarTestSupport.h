@@ -219,6 +219,9 @@ inline std::filesystem::path resourcesWithBrokenFiles() {
     const std::filesystem::path copy = testsupport::makeTemporaryFolder("resources");
     std::filesystem::copy(editortest::sourceResources(), copy, std::filesystem::copy_options::recursive);
     std::ofstream(copy / "Presets/Dub/Broken.yaml") << "Preset: [unclosed\n";
+    // A category folder whose only file fails: the category holds no program.
+    std::filesystem::create_directories(copy / "Presets/Nothing Loads");
+    std::ofstream(copy / "Presets/Nothing Loads/Broken.yaml") << "Preset: [unclosed\n";
     std::ofstream(copy / "Appearance/broken.yaml") << "Theme: [unclosed\n";
     return copy;
 }
