@@ -27,8 +27,9 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from ardour_vst2_check import Ardour, log  # noqa: E402
-from ardour_vst2_gui_check import (ARDOUR, FIRST_PROCESSOR, MIX_BUTTON_FROM_RIGHT, Display, Failure,  # noqa: E402
-                                   missing_tools, stop, wait_until, wait_for_main_window, write_gui_config)
+from ardour_vst2_gui_check import (ARDOUR, DRIVING_TOOLS, FIRST_PROCESSOR, HOST_TOOLS, LUASESSION,  # noqa: E402
+                                   MIX_BUTTON_FROM_RIGHT, Display, Failure, missing_tools, stop, wait_until,
+                                   wait_for_main_window, write_gui_config)
 from lv2_gui_check import (EDITOR_SIZE, REFERENCE_UNITS_TO_PIXELS, TIME_ENTRY_1, TOLERATED_DIFFERENCE,  # noqa: E402
                            TYPED_MS, WINDOW_SIZE, differing_pixels, port_defaults, render)
 
@@ -78,10 +79,17 @@ def main():
     if len(sys.argv) != 4:
         print(__doc__)
         return 64
-    missing = missing_tools()
+    missing = missing_tools(HOST_TOOLS)
+    if not os.path.exists(ARDOUR) or not os.path.exists(LUASESSION):
+        missing.append("ardour")
     if missing:
         print("missing %s: Ardour LV2 UI check skipped" % ", ".join(missing))
         return 77
+    missing = missing_tools(DRIVING_TOOLS)
+    if missing:
+        print("FAIL: Ardour and Xvfb are here but %s missing (apt-get install xdotool x11-utils imagemagick)"
+              % ", ".join(missing))
+        return 1
     bundle, render_tool, out = (os.path.abspath(a) for a in sys.argv[1:])
     if not os.path.exists(os.path.join(bundle, "CalvaneUI.so")):
         print("FAIL: the bundle has no UI module")
