@@ -40,8 +40,6 @@ public:
         const Double2 level = abs(x) + 1e-25;
         const Long2 loud = level >= quietLevel;
         const int loudLanes = _mm_movemask_pd(reinterpret_cast<__m128d>(loud));
-        // At rest and below the threshold in both lanes: gain exactly 1, envelopes stay 0.
-        if (loudLanes == 0 && envelope[0] == 0.0 && envelope[1] == 0.0) return toFloat(x * makeUp);
         Double2 over{};
         if (loudLanes != 0) {
             const Double2 key{(loudLanes & 1) != 0 ? std::log(level[0]) * 8.685889638065037 : 0.0,
