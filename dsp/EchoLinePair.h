@@ -55,8 +55,6 @@ public:
         feedbackScale = pair(ownFeedbackScale(a, feed1, phaseSign1), ownFeedbackScale(b, feed2, phaseSign2));
         phaseSign = pair(phaseSign1, phaseSign2);
         crossFeed = pair(a.crossFeed, b.crossFeed);
-        // With no cross-feed the added term is ±0, which leaves the saturated value's bits as they are.
-        crossFed = a.crossFeed != 0.0f || b.crossFeed != 0.0f;
         smoothedDelay = pair(a.smoothedDelay, b.smoothedDelay);
         modulationPhase = pair(a.modulationPhase, b.modulationPhase);
         // Without modulation every read's gain is exactly 1.
@@ -169,7 +167,7 @@ public:
     CALVANE_INLINE void write(lanes::Float4 filtered, lanes::Float4 y) {
         using namespace lanes;
         Float4 w = saturate(filtered);
-        if (crossFed) w = w + phaseSign * (crossFeed * crossPair(previous, y) * -0.5f);
+        w = w + phaseSign * (crossFeed * crossPair(previous, y) * -0.5f);
         w = zeroWhere(abs(w) < 1e-30f, w); // w < 1e-30 && w > −1e-30
         line1.memory.set(writeIndex[0], w[0]);
         line2.memory.set(writeIndex[1], w[1]);
@@ -344,7 +342,6 @@ private:
     lanes::Float4 oneMinusH{}, h{};
     bool modulated1 = false, modulated2 = false, modulated = false;
     lanes::Float4 feedbackScale{}, phaseSign{}, crossFeed{};
-    bool crossFed = false;
 
     bool resting = false;
     lanes::Double2 restingCycle{};
