@@ -210,14 +210,8 @@ public:
 
         // Both lines' four neighbours (i - 1 .. i + 2), then one vector per neighbour.
         const Int4 start = (i - 1) & EchoLine::kMask;
-        __m128 window1, window2;
-        if ((bitsOf(start > EchoLine::kMask - 3) & 3) == 0) [[likely]] {
-            window1 = line1.memory.windowInOnePiece(start[0]);
-            window2 = line2.memory.windowInOnePiece(start[1]);
-        } else {
-            window1 = line1.memory.window(start[0]);
-            window2 = line2.memory.window(start[1]);
-        }
+        const __m128 window1 = line1.memory.window(start[0]);
+        const __m128 window2 = line2.memory.window(start[1]);
         const __m128 low = _mm_unpacklo_ps(window1, window2);  // ym1 ym1 y0 y0
         const __m128 high = _mm_unpackhi_ps(window1, window2); // y1 y1 y2 y2
         const Float4 ym1 = low;
@@ -249,18 +243,10 @@ public:
         const Int4 start = (i - 1) & EchoLine::kMask;
         const DelayMemory<EchoLine::kMemorySize>* memories[4] = {&line1.memory, &line2.memory, &line1.memory,
                                                                  &line2.memory};
-        __m128 row0, row1, row2, row3;
-        if (bitsOf(start > EchoLine::kMask - 3) == 0) [[likely]] {
-            row0 = memories[0]->windowInOnePiece(start[0]);
-            row1 = memories[1]->windowInOnePiece(start[1]);
-            row2 = memories[2]->windowInOnePiece(start[2]);
-            row3 = memories[3]->windowInOnePiece(start[3]);
-        } else {
-            row0 = memories[0]->window(start[0]);
-            row1 = memories[1]->window(start[1]);
-            row2 = memories[2]->window(start[2]);
-            row3 = memories[3]->window(start[3]);
-        }
+        __m128 row0 = memories[0]->window(start[0]);
+        __m128 row1 = memories[1]->window(start[1]);
+        __m128 row2 = memories[2]->window(start[2]);
+        __m128 row3 = memories[3]->window(start[3]);
         _MM_TRANSPOSE4_PS(row0, row1, row2, row3); // one vector per neighbour, i - 1 .. i + 2
         return hermite(row0, row1, row2, row3, f);
     }

@@ -106,18 +106,10 @@ private:
         // Each stage's four neighbours, oldest first (r - 2, r - 1, r, r + 1), one row per stage; the
         // transpose turns the rows into one vector per neighbour.
         const Int4 start = (writeIndex - i - 2) & ringMask;
-        __m128 row0, row1, row2, row3;
-        if (bitsOf(start > ringMask - 3) == 0) [[likely]] {
-            row0 = stages[0]->ring.windowInOnePiece(start[0]);
-            row1 = stages[1]->ring.windowInOnePiece(start[1]);
-            row2 = stages[2]->ring.windowInOnePiece(start[2]);
-            row3 = stages[3]->ring.windowInOnePiece(start[3]);
-        } else {
-            row0 = stages[0]->ring.window(start[0], ringMask[0]);
-            row1 = stages[1]->ring.window(start[1], ringMask[1]);
-            row2 = stages[2]->ring.window(start[2], ringMask[2]);
-            row3 = stages[3]->ring.window(start[3], ringMask[3]);
-        }
+        __m128 row0 = stages[0]->ring.window(start[0], ringMask[0]);
+        __m128 row1 = stages[1]->ring.window(start[1], ringMask[1]);
+        __m128 row2 = stages[2]->ring.window(start[2], ringMask[2]);
+        __m128 row3 = stages[3]->ring.window(start[3], ringMask[3]);
         _MM_TRANSPOSE4_PS(row0, row1, row2, row3);
         const Float4 p2 = row0;
         const Float4 p1 = row1;
