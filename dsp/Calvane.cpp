@@ -244,26 +244,22 @@ void Calvane::mixLines(const float* lineOutputs, float* wet, int n) {
             store4(wet + 2 * i, weights1 * a + weights2 * b);
         }
     }
-    auto run = [&](auto tapeOnHere, auto levelsRestingHere) {
+    auto run = [&](auto tapeOnHere) {
         for (; i < n; ++i) {
             Float4 lines = loadPair(lineOutputs + 2 * i);
             if constexpr (tapeOnHere) lines = compressors.process(lines);
-            if constexpr (!levelsRestingHere) {
-                // Smoother::tick for both levels.
-                level = level + (levelTarget - level) * coefficient;
-                level = keepWhere(abs(level) > Smoother::kFlush, level);
-            }
+            // Smoother::tick for both levels.
+            level = level + (levelTarget - level) * coefficient;
+            level = keepWhere(abs(level) > Smoother::kFlush, level);
             const Float4 scaled = level * lines;
             storePair(wet + 2 * i, weight1 * scaled[0] + weight2 * scaled[1]);
         }
     };
-    using Yes = std::true_type;
-    using No = std::false_type;
     if (tapeOn) {
-        levelsResting ? run(Yes{}, Yes{}) : run(Yes{}, No{});
+        run(std::true_type{});
         compressors.store();
     } else {
-        levelsResting ? run(No{}, Yes{}) : run(No{}, No{});
+        run(std::false_type{});
     }
     levelSmoother1.reset(level[0]);
     levelSmoother2.reset(level[1]);
