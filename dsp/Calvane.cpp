@@ -21,73 +21,79 @@ Calvane::Calvane() = default;
 
 void Calvane::setSampleRate(double rateHz) {
     const float rate = static_cast<float>(rateHz);
-    lowPass1.setSampleRate(rate);
-    highPass1.setSampleRate(rate);
-    lowPass2.setSampleRate(rate);
-    highPass2.setSampleRate(rate);
+    for (std::size_t l = 0; l < 2; ++l) {
+        lowPasses[l].setSampleRate(rate);
+        highPasses[l].setSampleRate(rate);
+    }
     drift.setSampleRate(rate);
     tape.setSampleRate(rateHz);
-    levelSmoother1.setup(kLevelSmoothingMs, rate);
-    levelSmoother2.setup(kLevelSmoothingMs, rate);
+    for (Smoother& smoother : levelSmoothers)
+        smoother.setup(kLevelSmoothingMs, rate);
     sampleRate = rateHz;
     sampleRateInt = static_cast<int>(rateHz);
-    line1.setSampleRate(rateHz);
-    line2.setSampleRate(rateHz);
+    for (EchoLine& line : lines)
+        line.setSampleRate(rateHz);
 }
 
 void Calvane::clearMemories() {
-    line1.clearMemory();
-    line2.clearMemory();
+    for (EchoLine& line : lines)
+        line.clearMemory();
 }
 
 void Calvane::setRates(float rate1Hz, float rate2Hz, double rateHz) {
-    shifter1.setRate(rate1Hz, rateHz);
-    shifter2.setRate(rate2Hz, rateHz);
+    shifters[0].setRate(rate1Hz, rateHz);
+    shifters[1].setRate(rate2Hz, rateHz);
 }
 
 void Calvane::setDepth1(float depth, float divisions) {
-    line1.setDepth(depth, divisions);
-    depth1 = depth;
+    setDepth(0, depth, divisions);
 }
 
 void Calvane::setDepth2(float depth, float divisions) {
-    line2.setDepth(depth, divisions);
-    depth2 = depth;
+    setDepth(1, depth, divisions);
+}
+
+void Calvane::setDepth(int line, float depth, float divisions) {
+    lines[at(line)].setDepth(depth, divisions);
+    depths[at(line)] = depth;
 }
 
 void Calvane::setPitch1(float norm, double rateHz) {
-    semitones1 = norm * 24.0f - 12.0f;
-    // Anything closer to 0 than a thousandth of a semitone is no shift: the shifter is bypassed.
-    pitchOn1 = semitones1 <= -0.001f || semitones1 >= 0.001f;
-    line1.setPitchOn(pitchOn1);
-    shifter1.setInterval(semitones1, rateHz);
+    setPitch(0, norm, rateHz);
 }
 
 void Calvane::setPitch2(float norm, double rateHz) {
-    semitones2 = norm * 24.0f - 12.0f;
-    pitchOn2 = semitones2 <= -0.001f || semitones2 >= 0.001f;
-    line2.setPitchOn(pitchOn2);
-    shifter2.setInterval(semitones2, rateHz);
+    setPitch(1, norm, rateHz);
+}
+
+void Calvane::setPitch(int line, float norm, double rateHz) {
+    const std::size_t l = at(line);
+    semitones[l] = norm * 24.0f - 12.0f;
+    // Anything closer to 0 than a thousandth of a semitone is no shift: the shifter is bypassed.
+    pitchOn[l] = semitones[l] <= -0.001f || semitones[l] >= 0.001f;
+    lines[l].setPitchOn(pitchOn[l]);
+    shifters[l].setInterval(semitones[l], rateHz);
 }
 
 void Calvane::setLevels(float level1, float level2) {
-    levelTarget1 = level1;
-    levelTarget2 = level2;
+    levelTargets = {level1, level2};
 }
 
 void Calvane::setPans(float newPan1, float newPan2) {
-    pan1 = newPan1;
-    pan2 = newPan2;
+    pans = {newPan1, newPan2};
 }
 
 void Calvane::setTimeMod1(float norm, double rateHz) {
-    bendDepth1 = bendDepthSamples(norm, rateHz);
-    line1.setBendDepth(bendDepth1);
+    setTimeMod(0, norm, rateHz);
 }
 
 void Calvane::setTimeMod2(float norm, double rateHz) {
-    bendDepth2 = bendDepthSamples(norm, rateHz);
-    line2.setBendDepth(bendDepth2);
+    setTimeMod(1, norm, rateHz);
+}
+
+void Calvane::setTimeMod(int line, float norm, double rateHz) {
+    bendDepths[at(line)] = bendDepthSamples(norm, rateHz);
+    lines[at(line)].setBendDepth(bendDepths[at(line)]);
 }
 
 void Calvane::setTapeComp(float norm) {
@@ -112,8 +118,8 @@ void Calvane::setDrift(float norm) {
 }
 
 void Calvane::setLineFilters(int line, float lowPassHz, float highPassHz) {
-    MultiButterworth& lowPass = line == 0 ? lowPass1 : lowPass2;
-    MultiButterworth& highPass = line == 0 ? highPass1 : highPass2;
+    MultiButterworth& lowPass = lowPasses[at(line)];
+    MultiButterworth& highPass = highPasses[at(line)];
     // A Butterworth design at or above Nyquist has its poles outside the unit circle; the 20 kHz top of
     // the low-pass range crosses it below 40 kHz. 0.49 of the rate leaves every cut-off untouched from
     // 44.1 kHz up and keeps the feedback filters stable at the lower rates.
@@ -123,13 +129,8 @@ void Calvane::setLineFilters(int line, float lowPassHz, float highPassHz) {
 }
 
 void Calvane::setLineOn(int line, bool on) {
-    if (line == 0) {
-        lineOn1 = on;
-        if (!on) line1.clearMemory();
-    } else {
-        lineOn2 = on;
-        if (!on) line2.clearMemory();
-    }
+    lineOn[at(line)] = on;
+    if (!on) lines[at(line)].clearMemory();
 }
 
 void Calvane::process(const float* e, const float* shares, float* lineOutputs, float* wet, int n) {
@@ -143,87 +144,83 @@ void Calvane::process(const float* e, const float* shares, float* lineOutputs, f
     }
     driftOffset = driftOffsets[n - 1];
 
-    if (lineOn1 && lineOn2 && onsetShared) {
+    if (lineOn[0] && lineOn[1] && onsetShared) {
         processLinesSideBySide(e, shares, lineOutputs, n);
     } else {
         for (int i = 0; i < n; ++i) {
-            inputShare1 = shares[2 * i];
-            inputShare2 = shares[2 * i + 1];
+            inputShares = {shares[2 * i], shares[2 * i + 1]};
             stepLines(e[i], driftOffsets[i]);
-            lineOutputs[2 * i] = lineOutput1;
-            lineOutputs[2 * i + 1] = lineOutput2;
+            lineOutputs[2 * i] = outputs[0];
+            lineOutputs[2 * i + 1] = outputs[1];
         }
     }
     currentInput = e[n - 1];
-    inputShare1 = shares[2 * n - 2];
-    inputShare2 = shares[2 * n - 1];
-    meter1 = lineOutput1;
-    meter2 = lineOutput2;
+    inputShares = {shares[2 * n - 2], shares[2 * n - 1]};
+    meters = outputs;
     mixLines(lineOutputs, wet, n);
 }
 
 void Calvane::processLinesSideBySide(const float* e, const float* shares, float* lineOutputs, int n) {
     using namespace lanes;
     // The shared detector hears nothing but the echo input: its onsets come first, for the segment.
-    line1.getOnsetDetector().process(e, onsets, n, line1.getSampleRateInt());
+    lines[0].getOnsetDetector().process(e, onsets, n, lines[0].getSampleRateInt());
 
-    EchoLinePair lines({line1, lowPass1, highPass1}, {line2, lowPass2, highPass2}, feed1, feed2, phaseSign1,
-                       phaseSign2, lineOutput2, !(driftAmount > 0.25f));
+    EchoLinePair both(lines, lowPasses, highPasses, feeds, phaseSigns, outputs[1], !(driftAmount > 0.25f));
     const double maxDriftOffset = driftAmount > 0.25f ? driftDepth * sampleRate : 0.0;
-    const bool readsFirst = lines.readsClearOfWrites(n, maxDriftOffset);
+    const bool readsFirst = both.readsClearOfWrites(n, maxDriftOffset);
     auto run = [&](auto resting, auto&& shift) {
         if (readsFirst) {
             int i = 0;
-            if (lines.readsIndependent()) {
+            if (both.readsIndependent()) {
                 for (; i + 2 <= n; i += 2)
-                    store4(lineOutputs + 2 * i, lines.readTwoAtRest());
+                    store4(lineOutputs + 2 * i, both.readTwoAtRest());
             }
             for (; i < n; ++i)
-                storePair(lineOutputs + 2 * i, lines.template read<resting>(driftOffsets[i], onsets[i]));
+                storePair(lineOutputs + 2 * i, both.template read<resting>(driftOffsets[i], onsets[i]));
             for (int i = 0; i < n; ++i)
                 storePair(filtered + 2 * i,
-                          lines.filter(loadPair(lineOutputs + 2 * i), e[i], loadPair(shares + 2 * i), shift));
+                          both.filter(loadPair(lineOutputs + 2 * i), e[i], loadPair(shares + 2 * i), shift));
             for (int i = 0; i < n; ++i)
-                lines.write(loadPair(filtered + 2 * i), loadPair(lineOutputs + 2 * i));
+                both.write(loadPair(filtered + 2 * i), loadPair(lineOutputs + 2 * i));
         } else {
             for (int i = 0; i < n; ++i)
                 storePair(lineOutputs + 2 * i,
-                          lines.template tick<resting>(e[i], loadPair(shares + 2 * i), onsets[i],
-                                                       driftOffsets[i], shift));
+                          both.template tick<resting>(e[i], loadPair(shares + 2 * i), onsets[i],
+                                                      driftOffsets[i], shift));
         }
     };
     auto runWith = [&](auto&& shift) {
-        lines.isResting() ? run(std::true_type{}, shift) : run(std::false_type{}, shift);
+        both.isResting() ? run(std::true_type{}, shift) : run(std::false_type{}, shift);
     };
-    if (pitchOn1 && pitchOn2) {
-        PitchShifterPair shifters(shifter1, shifter2);
-        runWith([&](Float4 w) { return shifters.process(w); });
-        shifters.store();
-    } else if (pitchOn1 || pitchOn2) {
+    if (pitchOn[0] && pitchOn[1]) {
+        PitchShifterPair shifterPair(shifters);
+        runWith([&](Float4 w) { return shifterPair.process(w); });
+        shifterPair.store();
+    } else if (pitchOn[0] || pitchOn[1]) {
         runWith([&](Float4 w) {
-            if (pitchOn1) w[0] = shifter1.process(w[0]);
-            if (pitchOn2) w[1] = shifter2.process(w[1]);
+            if (pitchOn[0]) w[0] = shifters[0].process(w[0]);
+            if (pitchOn[1]) w[1] = shifters[1].process(w[1]);
             return w;
         });
     } else {
         runWith([](Float4 w) { return w; });
     }
-    lines.catchUpPhases(onsets, n);
-    lines.store();
-    lineOutput1 = lineOutputs[2 * n - 2];
-    lineOutput2 = lineOutputs[2 * n - 1];
+    both.catchUpPhases(onsets, n);
+    both.store();
+    outputs = {lineOutputs[2 * n - 2], lineOutputs[2 * n - 1]};
 }
 
 void Calvane::mixLines(const float* lineOutputs, float* wet, int n) {
     using namespace lanes;
     // (left, right) weights of each line.
-    const Float4 weight1 = pair(1.0f - pan1, pan1);
-    const Float4 weight2 = pair(1.0f - pan2, pan2);
+    const Float4 weight1 = pair(1.0f - pans[0], pans[0]);
+    const Float4 weight2 = pair(1.0f - pans[1], pans[1]);
     // Levels at rest stay exactly where they are: their ticks are skipped.
-    const bool levelsResting = levelSmoother1.restsAt(levelTarget1) && levelSmoother2.restsAt(levelTarget2);
-    Float4 level = pair(levelSmoother1.getValue(), levelSmoother2.getValue());
-    const Float4 levelTarget = pair(levelTarget1, levelTarget2);
-    const Float4 coefficient = pair(levelSmoother1.getCoefficient(), levelSmoother2.getCoefficient());
+    const bool levelsResting =
+        levelSmoothers[0].restsAt(levelTargets[0]) && levelSmoothers[1].restsAt(levelTargets[1]);
+    Float4 level = pair(levelSmoothers[0].getValue(), levelSmoothers[1].getValue());
+    const Float4 levelTarget = pair(levelTargets[0], levelTargets[1]);
+    const Float4 coefficient = pair(levelSmoothers[0].getCoefficient(), levelSmoothers[1].getCoefficient());
     TapeCompressorPair compressors(tape);
     int i = 0;
     if (levelsResting && (!tapeOn || compressors.atRest())) {
@@ -233,12 +230,12 @@ void Calvane::mixLines(const float* lineOutputs, float* wet, int n) {
         const Float4 weights1 = join(weight1, weight1);
         const Float4 weights2 = join(weight2, weight2);
         for (; i + 2 <= n; i += 2) {
-            Float4 lines = load4(lineOutputs + 2 * i); // a0 b0 a1 b1
+            Float4 values = load4(lineOutputs + 2 * i); // a0 b0 a1 b1
             if (tapeOn) {
-                if (!compressors.quietThrough(lines)) break;
-                lines = compressors.makeUpOnly(lines);
+                if (!compressors.quietThrough(values)) break;
+                values = compressors.makeUpOnly(values);
             }
-            const Float4 scaled = levels * lines;
+            const Float4 scaled = levels * values;
             const Float4 a = _mm_shuffle_ps(scaled, scaled, _MM_SHUFFLE(2, 2, 0, 0));
             const Float4 b = _mm_shuffle_ps(scaled, scaled, _MM_SHUFFLE(3, 3, 1, 1));
             store4(wet + 2 * i, weights1 * a + weights2 * b);
@@ -246,12 +243,12 @@ void Calvane::mixLines(const float* lineOutputs, float* wet, int n) {
     }
     auto run = [&](auto tapeOnHere) {
         for (; i < n; ++i) {
-            Float4 lines = loadPair(lineOutputs + 2 * i);
-            if constexpr (tapeOnHere) lines = compressors.process(lines);
+            Float4 values = loadPair(lineOutputs + 2 * i);
+            if constexpr (tapeOnHere) values = compressors.process(values);
             // Smoother::tick for both levels.
             level = level + (levelTarget - level) * coefficient;
             level = keepWhere(abs(level) > Smoother::kFlush, level);
-            const Float4 scaled = level * lines;
+            const Float4 scaled = level * values;
             storePair(wet + 2 * i, weight1 * scaled[0] + weight2 * scaled[1]);
         }
     };
@@ -261,6 +258,6 @@ void Calvane::mixLines(const float* lineOutputs, float* wet, int n) {
     } else {
         run(std::false_type{});
     }
-    levelSmoother1.reset(level[0]);
-    levelSmoother2.reset(level[1]);
+    levelSmoothers[0].reset(level[0]);
+    levelSmoothers[1].reset(level[1]);
 }

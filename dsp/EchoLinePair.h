@@ -7,6 +7,7 @@
 #include "PreciseMath.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -27,39 +28,35 @@
 // saturation · glide, cycle and phase helpers · state.
 class EchoLinePair {
 public:
-    struct Parts {
-        EchoLine& line;
-        MultiButterworth& lowPass;
-        MultiButterworth& highPass;
-    };
-
-    // feed, phase sign (±1) as the block loop reads them for this segment; previousOutput2 is line 2's
-    // output of the sample before the segment; steadyTarget: no drift moves the delay targets during
-    // the segment.
-    EchoLinePair(Parts first, Parts second, float feed1, float feed2, float phaseSign1, float phaseSign2,
-                 float previousOutput2, bool steadyTarget)
-        : line1(first.line), line2(second.line), lowPass(first.lowPass, second.lowPass),
-          highPass(first.highPass, second.highPass) {
+    // The lines with their feedback filters (index 0 is line 1); feed and phase sign (±1) per line as
+    // the block loop reads them for this segment; previousOutput2 is line 2's output of the sample
+    // before the segment; steadyTarget: no drift moves the delay targets during the segment.
+    EchoLinePair(std::array<EchoLine, 2>& lines, std::array<MultiButterworth, 2>& lowPasses,
+                 std::array<MultiButterworth, 2>& highPasses, const std::array<float, 2>& feeds,
+                 const std::array<float, 2>& phaseSigns, float previousOutput2, bool steadyTarget)
+        : lines(lines), lowPass(lowPasses), highPass(highPasses) {
         using namespace lanes;
-        const EchoLine& a = line1;
-        const EchoLine& b = line2;
-        targetBase = pair(static_cast<double>(a.delayTarget), static_cast<double>(b.delayTarget));
-        compensation = pair(a.compensation, b.compensation);
-        inverseDivisions = pair(a.inverseDivisions, b.inverseDivisions);
-        bendDepth = pair(a.bendDepth, b.bendDepth);
-        oneMinusH = pair(a.oneMinusH, b.oneMinusH);
-        h = pair(a.h, b.h);
-        modulated1 = a.modulated;
-        modulated2 = b.modulated;
-        modulated = modulated1 || modulated2;
-        feedbackScale = pair(ownFeedbackScale(a, feed1, phaseSign1), ownFeedbackScale(b, feed2, phaseSign2));
-        phaseSign = pair(phaseSign1, phaseSign2);
-        crossFeed = pair(a.crossFeed, b.crossFeed);
-        smoothedDelay = pair(a.smoothedDelay, b.smoothedDelay);
-        modulationPhase = pair(a.modulationPhase, b.modulationPhase);
+        for (int lane = 0; lane < 2; ++lane) {
+            const EchoLine& line = lines[static_cast<std::size_t>(lane)];
+            targetBase[lane] = static_cast<double>(line.delayTarget);
+            compensation[lane] = line.compensation;
+            inverseDivisions[lane] = line.inverseDivisions;
+            bendDepth[lane] = line.bendDepth;
+            oneMinusH[lane] = line.oneMinusH;
+            h[lane] = line.h;
+            laneModulated[static_cast<std::size_t>(lane)] = line.modulated;
+            feedbackScale[lane] = ownFeedbackScale(line, feeds[static_cast<std::size_t>(lane)],
+                                                   phaseSigns[static_cast<std::size_t>(lane)]);
+            phaseSign[lane] = phaseSigns[static_cast<std::size_t>(lane)];
+            crossFeed[lane] = line.crossFeed;
+            smoothedDelay[lane] = line.smoothedDelay;
+            modulationPhase[lane] = line.modulationPhase;
+            lastGain[lane] = line.lastGain;
+            writeIndex[lane] = line.writeIndex;
+        }
+        modulated = laneModulated[0] || laneModulated[1];
         // Without modulation every read's gain is exactly 1.
-        lastGain = modulated ? pair(a.lastGain, b.lastGain) : pair(1.0f, 1.0f);
-        writeIndex = Int4{a.writeIndex, b.writeIndex, 0, 0};
+        if (!modulated) lastGain = pair(1.0f, 1.0f);
         readIndex = writeIndex;
         previous = pair(0.0f, previousOutput2);
 
@@ -96,16 +93,14 @@ public:
 
     // Writes the hot state back; the lines' restart flags are consumed by every read, so they stay clear.
     void store() const {
-        line1.smoothedDelay = smoothedDelay[0];
-        line2.smoothedDelay = smoothedDelay[1];
-        line1.modulationPhase = modulationPhase[0];
-        line2.modulationPhase = modulationPhase[1];
-        line1.lastGain = lastGain[0];
-        line2.lastGain = lastGain[1];
-        line1.writeIndex = writeIndex[0];
-        line2.writeIndex = writeIndex[1];
-        line1.restart = false;
-        line2.restart = false;
+        for (int lane = 0; lane < 2; ++lane) {
+            EchoLine& line = lines[static_cast<std::size_t>(lane)];
+            line.smoothedDelay = smoothedDelay[lane];
+            line.modulationPhase = modulationPhase[lane];
+            line.lastGain = lastGain[lane];
+            line.writeIndex = writeIndex[lane];
+            line.restart = false;
+        }
         lowPass.store();
         highPass.store();
     }
@@ -127,8 +122,8 @@ public:
     // fewer live values. maxDriftOffset bounds the segment's drift offsets (samples).
     bool readsClearOfWrites(int n, double maxDriftOffset) const {
         for (int lane = 0; lane < 2; ++lane) {
-            const bool laneModulated = lane == 0 ? modulated1 : modulated2;
-            const double reach = laneModulated ? bendDepth[lane] : 0.0; // the bend moves reads by ±reach
+            // the bend moves reads by ±reach
+            const double reach = laneModulated[static_cast<std::size_t>(lane)] ? bendDepth[lane] : 0.0;
             // The glide stays between where it is and its (drifting) targets.
             const double targetLow =
                 std::max(EchoLine::kShortestDelay, targetBase[lane] + 0.0 - compensation[lane]);
@@ -169,8 +164,8 @@ public:
         Float4 w = saturate(filtered);
         w = w + phaseSign * (crossFeed * crossPair(previous, y) * -0.5f);
         w = zeroWhere(abs(w) < 1e-30f, w); // w < 1e-30 && w > −1e-30
-        line1.memory.set(writeIndex[0], w[0]);
-        line2.memory.set(writeIndex[1], w[1]);
+        lines[0].memory.set(writeIndex[0], w[0]);
+        lines[1].memory.set(writeIndex[1], w[1]);
         writeIndex = (writeIndex + 1) & EchoLine::kMask;
         previous = y;
     }
@@ -193,7 +188,8 @@ public:
         Float4 c{};
         if (modulated) {
             const Float4 angle = toFloat(6.283185307179586 * modulationPhase / cycle);
-            c = pair(modulated1 ? std::cos(angle[0]) : 0.0f, modulated2 ? std::cos(angle[1]) : 0.0f);
+            c = pair(laneModulated[0] ? std::cos(angle[0]) : 0.0f,
+                     laneModulated[1] ? std::cos(angle[1]) : 0.0f);
         }
         if (!kResting || modulated) {
             modulationPhase = zeroWhere(modulationPhase + 1.0 > cycle - 1.0, modulationPhase + 1.0);
@@ -210,8 +206,8 @@ public:
 
         // Both lines' four neighbours (i - 1 .. i + 2), then one vector per neighbour.
         const Int4 start = (i - 1) & EchoLine::kMask;
-        const __m128 window1 = line1.memory.window(start[0]);
-        const __m128 window2 = line2.memory.window(start[1]);
+        const __m128 window1 = lines[0].memory.window(start[0]);
+        const __m128 window2 = lines[1].memory.window(start[1]);
         const __m128 low = _mm_unpacklo_ps(window1, window2);  // ym1 ym1 y0 y0
         const __m128 high = _mm_unpackhi_ps(window1, window2); // y1 y1 y2 y2
         const Float4 ym1 = low;
@@ -241,8 +237,8 @@ public:
         const Int4 i = truncate(p);
         const Float4 f = p - toFloat(i);
         const Int4 start = (i - 1) & EchoLine::kMask;
-        const DelayMemory<EchoLine::kMemorySize>* memories[4] = {&line1.memory, &line2.memory, &line1.memory,
-                                                                 &line2.memory};
+        const DelayMemory<EchoLine::kMemorySize>* memories[4] = {&lines[0].memory, &lines[1].memory,
+                                                                 &lines[0].memory, &lines[1].memory};
         __m128 row0 = memories[0]->window(start[0]);
         __m128 row1 = memories[1]->window(start[1]);
         __m128 row2 = memories[2]->window(start[2]);
@@ -318,15 +314,15 @@ private:
         return static_cast<double>((start + steps) % (top + 1));
     }
 
-    EchoLine& line1;
-    EchoLine& line2;
+    std::array<EchoLine, 2>& lines;
     ButterworthPair lowPass;
     ButterworthPair highPass;
 
     // Settings for the segment.
     lanes::Double2 targetBase{}, compensation{}, inverseDivisions{}, bendDepth{};
     lanes::Float4 oneMinusH{}, h{};
-    bool modulated1 = false, modulated2 = false, modulated = false;
+    std::array<bool, 2> laneModulated{};
+    bool modulated = false;
     lanes::Float4 feedbackScale{}, phaseSign{}, crossFeed{};
 
     bool resting = false;

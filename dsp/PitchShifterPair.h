@@ -5,6 +5,7 @@
 #include "Lanes.h"
 #include "PitchShifter.h"
 
+#include <array>
 #include <xmmintrin.h>
 
 // The pitch shifters of both echo lines run side by side, for segments in which both lines shift.
@@ -17,9 +18,10 @@
 // writes need stage A's result.
 class PitchShifterPair {
 public:
-    PitchShifterPair(PitchShifter& first, PitchShifter& second)
-        : stages{&first.stageA, &first.stageB, &second.stageA, &second.stageB},
-          lowPass(first.lowPass, second.lowPass), highPass(first.highPass, second.highPass) {
+    explicit PitchShifterPair(std::array<PitchShifter, 2>& shifters)
+        : stages{&shifters[0].stageA, &shifters[0].stageB, &shifters[1].stageA, &shifters[1].stageB},
+          lowPass(shifters[0].lowPass, shifters[1].lowPass),
+          highPass(shifters[0].highPass, shifters[1].highPass) {
         for (int lane = 0; lane < 4; ++lane) {
             const GrainShifter& g = *stages[lane];
             m[lane] = g.m;
