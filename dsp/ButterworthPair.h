@@ -28,8 +28,10 @@ public:
     ButterworthPair(const ButterworthPair&) = delete;
     ButterworthPair& operator=(const ButterworthPair&) = delete;
 
-    void store() const {
+    // The state of the sections whose lane is set in which.
+    void store(const std::array<bool, 2>& which) const {
         for (int lane = 0; lane < 2; ++lane) {
+            if (!which[static_cast<std::size_t>(lane)]) continue;
             MultiButterworth& section = sections[static_cast<std::size_t>(lane)];
             section.x1 = x1[lane];
             section.x2 = x2[lane];

@@ -144,15 +144,16 @@ void Calvane::process(const float* e, const float* shares, float* lineOutputs, f
     }
     driftOffset = driftOffsets[n - 1];
 
-    if (lineOn[0] && lineOn[1] && onsetShared) {
+    if (onsetShared && !(lineOn[0] && lineOn[1])) {
+        // Line 2's detector has been line 1's until now; it goes on with its own copy.
+        lines[1].getOnsetDetector() = lines[0].getOnsetDetector();
+        onsetShared = false;
+    }
+    if (lineOn[0] || lineOn[1]) {
         processLinesSideBySide(e, shares, lineOutputs, n);
     } else {
-        for (int i = 0; i < n; ++i) {
-            inputShares = {shares[2 * i], shares[2 * i + 1]};
-            stepLines(e[i], driftOffsets[i]);
-            lineOutputs[2 * i] = outputs[0];
-            lineOutputs[2 * i + 1] = outputs[1];
-        }
+        std::fill(lineOutputs, lineOutputs + 2 * n, 0.0f);
+        outputs = {0.0f, 0.0f};
     }
     currentInput = e[n - 1];
     inputShares = {shares[2 * n - 2], shares[2 * n - 1]};
@@ -162,10 +163,15 @@ void Calvane::process(const float* e, const float* shares, float* lineOutputs, f
 
 void Calvane::processLinesSideBySide(const float* e, const float* shares, float* lineOutputs, int n) {
     using namespace lanes;
-    // The shared detector hears nothing but the echo input: its onsets come first, for the segment.
-    lines[0].getOnsetDetector().process(e, onsets, n, lines[0].getSampleRateInt());
+    // The detectors hear nothing but the echo input: their onsets come first, for the segment. A shared
+    // detector is line 1's and runs once for both lines.
+    for (std::size_t l = 0; l < 2; ++l)
+        if (lineOn[l] && !(l == 1 && onsetShared))
+            lines[l].getOnsetDetector().process(e, onsets[l], n, lines[l].getSampleRateInt());
+    const std::array<const bool*, 2> lineOnsets = {onsets[0], onsetShared ? onsets[0] : onsets[1]};
 
-    EchoLinePair both(lines, lowPasses, highPasses, feeds, phaseSigns, outputs[1], !(driftAmount > 0.25f));
+    EchoLinePair both(lines, lowPasses, highPasses, lineOn, feeds, phaseSigns, outputs[1],
+                      !(driftAmount > 0.25f));
     const double maxDriftOffset = driftAmount > 0.25f ? driftDepth * sampleRate : 0.0;
     const bool readsFirst = both.readsClearOfWrites(n, maxDriftOffset);
     auto run = [&](auto resting, auto&& shift) {
@@ -176,7 +182,8 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
                     store4(lineOutputs + 2 * i, both.readTwoAtRest());
             }
             for (; i < n; ++i)
-                storePair(lineOutputs + 2 * i, both.template read<resting>(driftOffsets[i], onsets[i]));
+                storePair(lineOutputs + 2 * i,
+                          both.template read<resting>(driftOffsets[i], lineOnsets[0][i], lineOnsets[1][i]));
             for (int i = 0; i < n; ++i)
                 storePair(filtered + 2 * i,
                           both.filter(loadPair(lineOutputs + 2 * i), e[i], loadPair(shares + 2 * i), shift));
@@ -185,27 +192,29 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
         } else {
             for (int i = 0; i < n; ++i)
                 storePair(lineOutputs + 2 * i,
-                          both.template tick<resting>(e[i], loadPair(shares + 2 * i), onsets[i],
-                                                      driftOffsets[i], shift));
+                          both.template tick<resting>(e[i], loadPair(shares + 2 * i), lineOnsets[0][i],
+                                                      lineOnsets[1][i], driftOffsets[i], shift));
         }
     };
     auto runWith = [&](auto&& shift) {
         both.isResting() ? run(std::true_type{}, shift) : run(std::false_type{}, shift);
     };
-    if (pitchOn[0] && pitchOn[1]) {
+    // A line that is off leaves its shifter as it is.
+    const std::array<bool, 2> shifting = {pitchOn[0] && lineOn[0], pitchOn[1] && lineOn[1]};
+    if (shifting[0] && shifting[1]) {
         PitchShifterPair shifterPair(shifters);
         runWith([&](Float4 w) { return shifterPair.process(w); });
         shifterPair.store();
-    } else if (pitchOn[0] || pitchOn[1]) {
+    } else if (shifting[0] || shifting[1]) {
         runWith([&](Float4 w) {
-            if (pitchOn[0]) w[0] = shifters[0].process(w[0]);
-            if (pitchOn[1]) w[1] = shifters[1].process(w[1]);
+            if (shifting[0]) w[0] = shifters[0].process(w[0]);
+            if (shifting[1]) w[1] = shifters[1].process(w[1]);
             return w;
         });
     } else {
         runWith([](Float4 w) { return w; });
     }
-    both.catchUpPhases(onsets, n);
+    both.catchUpPhases(lineOnsets, n);
     both.store();
     outputs = {lineOutputs[2 * n - 2], lineOutputs[2 * n - 1]};
 }

@@ -85,7 +85,8 @@ public:
     // [audio-thread] n samples (1 to kMaxSegment) of the conditioned mono input e, with the lines' input
     // shares per sample in pairs (share 1, share 2) and feed and phase as last set. Writes the raw line
     // outputs (pairs, what the meters show) and the wet pairs (left, right). The same bits as n calls of
-    // step with the shares set before each; while both lines run, they run side by side.
+    // step with the shares set before each (step is the per-sample reference of this block form); the
+    // two lines run side by side, one per lane.
     void process(const float* e, const float* shares, float* lineOutputs, float* wet, int n);
     static constexpr int kMaxSegment = 256;
 
@@ -186,9 +187,9 @@ private:
     // one of the lines does not run.
     bool onsetShared = true;
 
-    // Per-segment scratch of `process`: the drift offsets (samples), the shared detector's onsets and the
-    // lines' filtered feedback (pairs).
+    // Per-segment scratch of `process`: the drift offsets (samples), the detectors' onsets (line 1's
+    // serving both while shared) and the lines' filtered feedback (pairs).
     double driftOffsets[kMaxSegment] = {};
-    bool onsets[kMaxSegment] = {};
+    bool onsets[2][kMaxSegment] = {};
     float filtered[2 * kMaxSegment] = {};
 };

@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <xmmintrin.h>
 
-// Both echo lines, one per lane, for the segments of a block in which both run with one shared onset
-// detector. The pair is built at the start of a segment (settings and hot state copied into lanes),
-// ticked once per sample and stored at its end; each lane computes what EchoLine::tickAfterOnset
-// computes, operation for operation, so the lines' state and output are the same bits either way.
+// Both echo lines, one per lane, for every segment of a block in which at least one of them runs. The
+// pair is built at the start of a segment (settings and hot state copied into lanes), ticked once per
+// sample and stored at its end; each lane computes what EchoLine::tickAfterOnset computes, operation for
+// operation, so the lines' state and output are the same bits either way. A line that is off still has
+// its lane computed, but its output is +0, its memory is not written and its state is not stored: it
+// stays as it was, as a line that is not ticked does.
 //
 // Why the lines can run side by side: within a sample a line reads its memory before it writes, and the
 // only thing one line takes from the other is the cross-fed output, which enters after the read: line 1
@@ -28,14 +30,18 @@
 // saturation · glide, cycle and phase helpers · state.
 class EchoLinePair {
 public:
-    // The lines with their feedback filters (index 0 is line 1); feed and phase sign (±1) per line as
-    // the block loop reads them for this segment; previousOutput2 is line 2's output of the sample
-    // before the segment; steadyTarget: no drift moves the delay targets during the segment.
+    // The lines with their feedback filters (index 0 is line 1) and which of them run; feed and phase
+    // sign (±1) per line as the block loop reads them for this segment; previousOutput2 is line 2's
+    // output of the sample before the segment; steadyTarget: no drift moves the delay targets during the
+    // segment.
     EchoLinePair(std::array<EchoLine, 2>& lines, std::array<MultiButterworth, 2>& lowPasses,
-                 std::array<MultiButterworth, 2>& highPasses, const std::array<float, 2>& feeds,
-                 const std::array<float, 2>& phaseSigns, float previousOutput2, bool steadyTarget)
-        : lines(lines), lowPass(lowPasses), highPass(highPasses) {
+                 std::array<MultiButterworth, 2>& highPasses, const std::array<bool, 2>& on,
+                 const std::array<float, 2>& feeds, const std::array<float, 2>& phaseSigns,
+                 float previousOutput2, bool steadyTarget)
+        : lines(lines), on(on), lowPass(lowPasses), highPass(highPasses) {
         using namespace lanes;
+        onMask = Int4{on[0] ? -1 : 0, on[1] ? -1 : 0, 0, 0};
+        onMaskTwice = Int4{onMask[0], onMask[1], onMask[0], onMask[1]};
         for (int lane = 0; lane < 2; ++lane) {
             const EchoLine& line = lines[static_cast<std::size_t>(lane)];
             targetBase[lane] = static_cast<double>(line.delayTarget);
@@ -44,7 +50,9 @@ public:
             bendDepth[lane] = line.bendDepth;
             oneMinusH[lane] = line.oneMinusH;
             h[lane] = line.h;
-            laneModulated[static_cast<std::size_t>(lane)] = line.modulated;
+            // A line that is off needs no cosine: its lane's result is dropped.
+            laneModulated[static_cast<std::size_t>(lane)] =
+                line.modulated && on[static_cast<std::size_t>(lane)];
             feedbackScale[lane] = ownFeedbackScale(line, feeds[static_cast<std::size_t>(lane)],
                                                    phaseSigns[static_cast<std::size_t>(lane)]);
             phaseSign[lane] = phaseSigns[static_cast<std::size_t>(lane)];
@@ -64,8 +72,12 @@ public:
         // bits unchanged: every later step computes the same, so delays and cycles hold for the segment.
         if (steadyTarget) {
             const Double2 ds = glide(targetBase + 0.0 - compensation);
-            resting = std::bit_cast<std::uint64_t>(ds[0]) == std::bit_cast<std::uint64_t>(smoothedDelay[0]) &&
-                      std::bit_cast<std::uint64_t>(ds[1]) == std::bit_cast<std::uint64_t>(smoothedDelay[1]);
+            resting = true;
+            for (int lane = 0; lane < 2; ++lane)
+                if (on[static_cast<std::size_t>(lane)] &&
+                    std::bit_cast<std::uint64_t>(ds[lane]) !=
+                        std::bit_cast<std::uint64_t>(smoothedDelay[lane]))
+                    resting = false;
             restingCycle = cycleOf(smoothedDelay);
         }
         // At rest and unmodulated, nothing reads the modulation phase during the segment: it is brought
@@ -79,21 +91,27 @@ public:
     bool isResting() const { return resting; }
 
     // After a segment of n ticks with deferred phases: each line's modulation phase where the per-sample
-    // rule (advance by 1, back to 0 past cycle − 1 or at an onset) would have taken it.
-    void catchUpPhases(const bool* onsets, int n) {
+    // rule (advance by 1, back to 0 past cycle − 1 or at one of the line's onsets) would have taken it.
+    void catchUpPhases(const std::array<const bool*, 2>& onsets, int n) {
         if (!phasesDeferred || n <= 0) return;
         int lastOnset = -1;
-        for (int i = n - 1; i >= 0 && lastOnset < 0; --i)
-            if (onsets[i]) lastOnset = i;
-        for (int lane = 0; lane < 2; ++lane)
+        for (int lane = 0; lane < 2; ++lane) {
+            const bool* laneOnsets = onsets[static_cast<std::size_t>(lane)];
+            if (lane == 0 || laneOnsets != onsets[0]) {
+                lastOnset = -1;
+                for (int i = n - 1; i >= 0 && lastOnset < 0; --i)
+                    if (laneOnsets[i]) lastOnset = i;
+            }
             modulationPhase[lane] =
                 phaseAfter(lastOnset < 0 ? modulationPhase[lane] : 0.0, lastOnset < 0 ? n : n - 1 - lastOnset,
                            restingCycle[lane] - 1.0);
+        }
     }
 
     // Writes the hot state back; the lines' restart flags are consumed by every read, so they stay clear.
     void store() const {
         for (int lane = 0; lane < 2; ++lane) {
+            if (!on[static_cast<std::size_t>(lane)]) continue;
             EchoLine& line = lines[static_cast<std::size_t>(lane)];
             line.smoothedDelay = smoothedDelay[lane];
             line.modulationPhase = modulationPhase[lane];
@@ -101,17 +119,17 @@ public:
             line.writeIndex = writeIndex[lane];
             line.restart = false;
         }
-        lowPass.store();
-        highPass.store();
+        lowPass.store(on);
+        highPass.store(on);
     }
 
     // [audio-thread] one sample of both lines: e the echo input, shares the lines' input shares (lanes 0
-    // and 1), onset the shared detector's result, shift the pitch stage (identity for unshifted lines).
-    // Returns the line outputs in lanes 0 and 1.
+    // and 1), onset1 and onset2 the lines' onset results, shift the pitch stage (identity for unshifted
+    // lines). Returns the line outputs in lanes 0 and 1.
     template <bool kResting, class Shift>
-    CALVANE_INLINE lanes::Float4 tick(float e, lanes::Float4 shares, bool onset, double driftOffset,
-                                      Shift&& shift) {
-        const lanes::Float4 y = read<kResting>(driftOffset, onset);
+    CALVANE_INLINE lanes::Float4 tick(float e, lanes::Float4 shares, bool onset1, bool onset2,
+                                      double driftOffset, Shift&& shift) {
+        const lanes::Float4 y = read<kResting>(driftOffset, onset1, onset2);
         feedBack(y, e, shares, shift);
         return y;
     }
@@ -122,6 +140,7 @@ public:
     // fewer live values. maxDriftOffset bounds the segment's drift offsets (samples).
     bool readsClearOfWrites(int n, double maxDriftOffset) const {
         for (int lane = 0; lane < 2; ++lane) {
+            if (!on[static_cast<std::size_t>(lane)]) continue; // neither reads nor writes count
             // the bend moves reads by ±reach
             const double reach = laneModulated[static_cast<std::size_t>(lane)] ? bendDepth[lane] : 0.0;
             // The glide stays between where it is and its (drifting) targets.
@@ -164,6 +183,9 @@ public:
         Float4 w = saturate(filtered);
         w = w + phaseSign * (crossFeed * crossPair(previous, y) * -0.5f);
         w = zeroWhere(abs(w) < 1e-30f, w); // w < 1e-30 && w > −1e-30
+        // The memory of a line that is off is all zeros (cleared when it went off): writing +0 there
+        // leaves it as it is.
+        w = keepWhere(onMask, w);
         lines[0].memory.set(writeIndex[0], w[0]);
         lines[1].memory.set(writeIndex[1], w[1]);
         writeIndex = (writeIndex + 1) & EchoLine::kMask;
@@ -173,7 +195,7 @@ public:
     // The reading half of tick (EchoLine::read for both lines): the line outputs. The reads keep their
     // own copy of the write index, one ahead per read as writeIndex is per feedback.
     template <bool kResting>
-    CALVANE_INLINE lanes::Float4 read(double driftOffset, bool restart) {
+    CALVANE_INLINE lanes::Float4 read(double driftOffset, bool restart1, bool restart2) {
         using namespace lanes;
         Double2 ds, cycle;
         if constexpr (kResting) {
@@ -193,7 +215,8 @@ public:
         }
         if (!kResting || modulated) {
             modulationPhase = zeroWhere(modulationPhase + 1.0 > cycle - 1.0, modulationPhase + 1.0);
-            if (restart) modulationPhase = Double2{};
+            if (restart1 || restart2)
+                modulationPhase = zeroWhere(Long2{restart1 ? -1 : 0, restart2 ? -1 : 0}, modulationPhase);
         }
 
         // Unmodulated, c is 0 and the bend term adds exactly +0.
@@ -215,10 +238,10 @@ public:
         const Float4 y1 = high;
         const Float4 y2 = _mm_movehl_ps(high, high);
         const Float4 value = hermite(ym1, y0, y1, y2, f);
-        if (!modulated) return value;
+        if (!modulated) return keepWhere(onMask, value);
         const Float4 a = oneMinusH - h * c;
         lastGain = a;
-        return value * a;
+        return keepWhere(onMask, value * a);
     }
 
     // True when the segment's reads depend on nothing of the read before them (glide at rest, no
@@ -244,7 +267,7 @@ public:
         __m128 row2 = memories[2]->window(start[2]);
         __m128 row3 = memories[3]->window(start[3]);
         _MM_TRANSPOSE4_PS(row0, row1, row2, row3); // one vector per neighbour, i - 1 .. i + 2
-        return hermite(row0, row1, row2, row3, f);
+        return keepWhere(onMaskTwice, hermite(row0, row1, row2, row3, f));
     }
 
     // EchoLine::saturate in both lanes: tanh in double, rounded to float.
@@ -315,6 +338,8 @@ private:
     }
 
     std::array<EchoLine, 2>& lines;
+    std::array<bool, 2> on;
+    lanes::Int4 onMask{}, onMaskTwice{};
     ButterworthPair lowPass;
     ButterworthPair highPass;
 
