@@ -11,9 +11,11 @@
 
 // The two-line echo: both lines with their feedback filters and pitch shifters, the shared drift, the
 // tape compressor and the output levels and pans. Setters take plain engine quantities and run on the
-// thread that drives the engine's processing (see VstSynth); `step` runs on the audio thread.
+// thread that drives the engine's processing (see VstSynth); `process` and `step` run on the audio
+// thread. The block loop calls `process`, which runs the two lines side by side (EchoLinePair); `step`
+// is the plain per-sample form, kept as the reference the block form is tested against bit for bit.
 //
-// Sections: set-up · settings · per-sample step · state.
+// Sections: set-up · settings · per-sample step and block form · state.
 class Calvane {
 public:
     struct Wet {
@@ -72,7 +74,7 @@ public:
         inputShares = {share1, share2};
     }
 
-    // [audio-thread] one sample of the conditioned mono input e, line by line.
+    // [audio-thread] one sample of the conditioned mono input e, line by line (the reference form).
     CALVANE_INLINE Wet step(float e) {
         double offset = 0.0;
         if (driftAmount > 0.25f) offset = static_cast<double>(drift.tick()) * driftDepth * sampleRate;
