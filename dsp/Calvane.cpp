@@ -179,7 +179,9 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
             int i = 0;
             if (both.readsIndependent()) {
                 for (; i + 2 <= n; i += 2)
-                    store4(lineOutputs + 2 * i, both.readTwoAtRest());
+                    store4(lineOutputs + 2 * i,
+                           both.readTwoAtRest(lineOnsets[0][i], lineOnsets[1][i], lineOnsets[0][i + 1],
+                                              lineOnsets[1][i + 1]));
             }
             for (; i < n; ++i)
                 storePair(lineOutputs + 2 * i,
@@ -214,7 +216,6 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
     } else {
         runWith([](Float4 w) { return w; });
     }
-    both.catchUpPhases(lineOnsets, n);
     both.store();
     outputs = {lineOutputs[2 * n - 2], lineOutputs[2 * n - 1]};
 }

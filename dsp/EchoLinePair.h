@@ -80,33 +80,15 @@ public:
                     resting = false;
             restingCycle = cycleOf(smoothedDelay);
         }
-        // At rest and unmodulated, nothing reads the modulation phase during the segment: it is brought
-        // up to date at its end (catchUpPhases).
-        phasesDeferred = resting && !modulated;
+        // At rest and unmodulated, a read's value depends on nothing of the read before it but the write
+        // index (the modulation phase only counts on).
+        readsAtRestUnmodulated = resting && !modulated;
     }
     EchoLinePair(const EchoLinePair&) = delete;
     EchoLinePair& operator=(const EchoLinePair&) = delete;
 
     // True when the segment runs with the glide at rest (tick<true>).
     bool isResting() const { return resting; }
-
-    // After a segment of n ticks with deferred phases: each line's modulation phase where the per-sample
-    // rule (advance by 1, back to 0 past cycle − 1 or at one of the line's onsets) would have taken it.
-    void catchUpPhases(const std::array<const bool*, 2>& onsets, int n) {
-        if (!phasesDeferred || n <= 0) return;
-        int lastOnset = -1;
-        for (int lane = 0; lane < 2; ++lane) {
-            const bool* laneOnsets = onsets[static_cast<std::size_t>(lane)];
-            if (lane == 0 || laneOnsets != onsets[0]) {
-                lastOnset = -1;
-                for (int i = n - 1; i >= 0 && lastOnset < 0; --i)
-                    if (laneOnsets[i]) lastOnset = i;
-            }
-            modulationPhase[lane] =
-                phaseAfter(lastOnset < 0 ? modulationPhase[lane] : 0.0, lastOnset < 0 ? n : n - 1 - lastOnset,
-                           restingCycle[lane] - 1.0);
-        }
-    }
 
     // Writes the hot state back; the lines' restart flags are consumed by every read, so they stay clear.
     void store() const {
@@ -213,11 +195,7 @@ public:
             c = pair(laneModulated[0] ? std::cos(angle[0]) : 0.0f,
                      laneModulated[1] ? std::cos(angle[1]) : 0.0f);
         }
-        if (!kResting || modulated) {
-            modulationPhase = zeroWhere(modulationPhase + 1.0 > cycle - 1.0, modulationPhase + 1.0);
-            if (restart1 || restart2)
-                modulationPhase = zeroWhere(Long2{restart1 ? -1 : 0, restart2 ? -1 : 0}, modulationPhase);
-        }
+        stepPhases(cycle, restart1, restart2);
 
         // Unmodulated, c is 0 and the bend term adds exactly +0.
         Double2 back = toDouble(readIndex) - ds;
@@ -246,12 +224,16 @@ public:
 
     // True when the segment's reads depend on nothing of the read before them (glide at rest, no
     // modulation): readTwoAtRest may then run two samples at a time.
-    bool readsIndependent() const { return phasesDeferred; }
+    bool readsIndependent() const { return readsAtRestUnmodulated; }
 
-    // read<true> for two samples at once, for segments whose reads are independent. Lanes: line 1 and
-    // line 2 of the first sample, then of the second (the pairs of two samples in a row).
-    CALVANE_INLINE lanes::Float4 readTwoAtRest() {
+    // read<true> for two samples at once, for segments whose reads are independent; restarts as for
+    // read, first sample then second. Lanes: line 1 and line 2 of the first sample, then of the second
+    // (the pairs of two samples in a row).
+    CALVANE_INLINE lanes::Float4 readTwoAtRest(bool restart1, bool restart2, bool nextRestart1,
+                                               bool nextRestart2) {
         using namespace lanes;
+        stepPhases(restingCycle, restart1, restart2);
+        stepPhases(restingCycle, nextRestart1, nextRestart2);
         const Double2 back0 = toDouble(readIndex) - smoothedDelay;
         readIndex = (readIndex + 1) & EchoLine::kMask;
         const Double2 back1 = toDouble(readIndex) - smoothedDelay;
@@ -321,20 +303,17 @@ private:
         return ds;
     }
 
+    // The modulation phase one sample on: up by 1, back to 0 past cycle − 1 or at a restart.
+    CALVANE_INLINE void stepPhases(lanes::Double2 cycle, bool restart1, bool restart2) {
+        using namespace lanes;
+        modulationPhase = zeroWhere(modulationPhase + 1.0 > cycle - 1.0, modulationPhase + 1.0);
+        if (restart1 || restart2)
+            modulationPhase = zeroWhere(Long2{restart1 ? -1 : 0, restart2 ? -1 : 0}, modulationPhase);
+    }
+
     CALVANE_INLINE lanes::Double2 cycleOf(lanes::Double2 ds) const {
         using namespace lanes;
         return maxOf(pair(1e-23, 1e-23), ds * inverseDivisions - 1.0); // cycle < 1e-23 ? 1e-23 : cycle
-    }
-
-    // The phase after `steps` per-sample steps from `phase` (a whole number), none of them at an onset:
-    // it counts up while phase + 1 ≤ threshold (cycle − 1) and falls back to 0 after, so from 0 it runs
-    // through 0 .. m, m the whole part of the threshold; any phase above m falls back at the next step.
-    static double phaseAfter(double phase, int steps, double threshold) {
-        if (steps == 0) return phase;
-        if (!(threshold >= 1.0)) return 0.0;
-        const auto top = static_cast<std::int64_t>(std::floor(threshold));
-        const auto start = std::min(static_cast<std::int64_t>(phase), top);
-        return static_cast<double>((start + steps) % (top + 1));
     }
 
     std::array<EchoLine, 2>& lines;
@@ -352,7 +331,7 @@ private:
 
     bool resting = false;
     lanes::Double2 restingCycle{};
-    bool phasesDeferred = false;
+    bool readsAtRestUnmodulated = false;
 
     // Hot state.
     lanes::Double2 smoothedDelay{}, modulationPhase{};

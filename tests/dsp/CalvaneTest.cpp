@@ -422,9 +422,9 @@ TEST(Calvane, BlockFormGivesTheBitsOfTheSampleForm) {
 }
 
 // Once the delay glide has come to rest (no drift, a step no longer changes the smoothed delay), the
-// block form skips the glide and, while nothing modulates, the modulation phase, bringing the phase up to
-// date at the end of each segment. Modulation switched on later must find the phase where the sample
-// form has it: phrases (onsets) restart it, cycles wrap it. A line switched off meanwhile must find its
+// block form skips the glide and, while nothing modulates, reads two samples at a time. Modulation
+// switched on later must find the phase where the sample form has it: phrases (onsets) restart it,
+// cycles wrap it. A line switched off meanwhile must find its
 // state as it left it.
 TEST(Calvane, BlockFormAtRestGivesTheBitsOfTheSampleForm) {
     auto bySample = makeCore();
