@@ -11,17 +11,10 @@
 // per segment of a block); `store` writes the state back. Bit for bit what each Biquad computes alone.
 class BiquadPair {
 public:
-    BiquadPair(Biquad& first, Biquad& second) : sections{&first, &second} {
-        for (int lane = 0; lane < 2; ++lane) {
-            const Biquad& section = *sections[static_cast<std::size_t>(lane)];
-            a0[lane] = section.a0;
-            a1[lane] = section.a1;
-            a2[lane] = section.a2;
-            b1[lane] = section.b1;
-            b2[lane] = section.b2;
-            z1[lane] = section.z1;
-            z2[lane] = section.z2;
-        }
+    BiquadPair(Biquad& first, Biquad& second)
+        : sections{&first, &second}, a0{first.a0, second.a0}, a1{first.a1, second.a1}, a2{first.a2,
+                                                                                          second.a2},
+          b1{first.b1, second.b1}, b2{first.b2, second.b2}, z1{first.z1, second.z1}, z2{first.z2, second.z2} {
     }
     BiquadPair(const BiquadPair&) = delete;
     BiquadPair& operator=(const BiquadPair&) = delete;
@@ -45,6 +38,6 @@ public:
 
 private:
     std::array<Biquad*, 2> sections;
-    lanes::Double2 a0{}, a1{}, a2{}, b1{}, b2{};
-    lanes::Double2 z1{}, z2{};
+    lanes::Double2 a0, a1, a2, b1, b2;
+    lanes::Double2 z1, z2;
 };

@@ -11,20 +11,12 @@
 // `store` writes the state back. Bit for bit what each section computes alone.
 class ButterworthPair {
 public:
-    explicit ButterworthPair(std::array<MultiButterworth, 2>& sections) : sections(sections) {
-        for (int lane = 0; lane < 2; ++lane) {
-            const MultiButterworth& section = sections[static_cast<std::size_t>(lane)];
-            a0[lane] = section.a0;
-            a1[lane] = section.a1;
-            a2[lane] = section.a2;
-            b1[lane] = section.b1;
-            b2[lane] = section.b2;
-            x1[lane] = section.x1;
-            x2[lane] = section.x2;
-            y1[lane] = section.y1;
-            y2[lane] = section.y2;
-        }
-    }
+    explicit ButterworthPair(std::array<MultiButterworth, 2>& sections)
+        : sections(sections), a0{sections[0].a0, sections[1].a0}, a1{sections[0].a1, sections[1].a1},
+          a2{sections[0].a2, sections[1].a2}, b1{sections[0].b1, sections[1].b1},
+          b2{sections[0].b2, sections[1].b2}, x1{sections[0].x1, sections[1].x1},
+          x2{sections[0].x2, sections[1].x2}, y1{sections[0].y1, sections[1].y1}, y2{sections[0].y2,
+                                                                                     sections[1].y2} {}
     ButterworthPair(const ButterworthPair&) = delete;
     ButterworthPair& operator=(const ButterworthPair&) = delete;
 
@@ -56,6 +48,6 @@ public:
 
 private:
     std::array<MultiButterworth, 2>& sections;
-    lanes::Double2 a0{}, a1{}, a2{}, b1{}, b2{};
-    lanes::Double2 x1{}, x2{}, y1{}, y2{};
+    lanes::Double2 a0, a1, a2, b1, b2;
+    lanes::Double2 x1, x2, y1, y2;
 };

@@ -42,29 +42,26 @@ public:
         using namespace lanes;
         onMask = Int4{on[0] ? -1 : 0, on[1] ? -1 : 0, 0, 0};
         onMaskTwice = Int4{onMask[0], onMask[1], onMask[0], onMask[1]};
-        for (int lane = 0; lane < 2; ++lane) {
-            const EchoLine& line = lines[static_cast<std::size_t>(lane)];
-            targetBase[lane] = static_cast<double>(line.delayTarget);
-            compensation[lane] = line.compensation;
-            inverseDivisions[lane] = line.inverseDivisions;
-            bendDepth[lane] = line.bendDepth;
-            oneMinusH[lane] = line.oneMinusH;
-            h[lane] = line.h;
-            // A line that is off needs no cosine: its lane's result is dropped.
-            laneModulated[static_cast<std::size_t>(lane)] =
-                line.modulated && on[static_cast<std::size_t>(lane)];
-            feedbackScale[lane] = ownFeedbackScale(line, feeds[static_cast<std::size_t>(lane)],
-                                                   phaseSigns[static_cast<std::size_t>(lane)]);
-            phaseSign[lane] = phaseSigns[static_cast<std::size_t>(lane)];
-            crossFeed[lane] = line.crossFeed;
-            smoothedDelay[lane] = line.smoothedDelay;
-            modulationPhase[lane] = line.modulationPhase;
-            lastGain[lane] = line.lastGain;
-            writeIndex[lane] = line.writeIndex;
-        }
+        const EchoLine& a = lines[0];
+        const EchoLine& b = lines[1];
+        targetBase = pair(static_cast<double>(a.delayTarget), static_cast<double>(b.delayTarget));
+        compensation = pair(a.compensation, b.compensation);
+        inverseDivisions = pair(a.inverseDivisions, b.inverseDivisions);
+        bendDepth = pair(a.bendDepth, b.bendDepth);
+        oneMinusH = pair(a.oneMinusH, b.oneMinusH);
+        h = pair(a.h, b.h);
+        // A line that is off needs no cosine: its lane's result is dropped.
+        laneModulated = {a.modulated && on[0], b.modulated && on[1]};
         modulated = laneModulated[0] || laneModulated[1];
+        feedbackScale =
+            pair(ownFeedbackScale(a, feeds[0], phaseSigns[0]), ownFeedbackScale(b, feeds[1], phaseSigns[1]));
+        phaseSign = pair(phaseSigns[0], phaseSigns[1]);
+        crossFeed = pair(a.crossFeed, b.crossFeed);
+        smoothedDelay = pair(a.smoothedDelay, b.smoothedDelay);
+        modulationPhase = pair(a.modulationPhase, b.modulationPhase);
         // Without modulation every read's gain is exactly 1.
-        if (!modulated) lastGain = pair(1.0f, 1.0f);
+        lastGain = modulated ? pair(a.lastGain, b.lastGain) : pair(1.0f, 1.0f);
+        writeIndex = Int4{a.writeIndex, b.writeIndex, 0, 0};
         readIndex = writeIndex;
         previous = pair(0.0f, previousOutput2);
 
