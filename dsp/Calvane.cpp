@@ -165,10 +165,11 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
     using namespace lanes;
     // The detectors hear nothing but the echo input: their onsets come first, for the segment. A shared
     // detector is line 1's and runs once for both lines.
-    for (std::size_t l = 0; l < 2; ++l)
-        if (lineOn[l] && !(l == 1 && onsetShared))
-            lines[l].getOnsetDetector().process(e, onsets[l], n, lines[l].getSampleRateInt());
-    const std::array<const bool*, 2> lineOnsets = {onsets[0], onsetShared ? onsets[0] : onsets[1]};
+    std::fill(onsets, onsets + n, std::uint8_t{0});
+    if (lineOn[0])
+        lines[0].getOnsetDetector().process(e, onsets, onsetShared ? 3 : 1, n, lines[0].getSampleRateInt());
+    if (lineOn[1] && !onsetShared)
+        lines[1].getOnsetDetector().process(e, onsets, 2, n, lines[1].getSampleRateInt());
 
     EchoLinePair both(lines, lowPasses, highPasses, lineOn, feeds, phaseSigns, outputs[1],
                       !(driftAmount > 0.25f));
@@ -179,13 +180,10 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
             int i = 0;
             if (both.readsIndependent()) {
                 for (; i + 2 <= n; i += 2)
-                    store4(lineOutputs + 2 * i,
-                           both.readTwoAtRest(lineOnsets[0][i], lineOnsets[1][i], lineOnsets[0][i + 1],
-                                              lineOnsets[1][i + 1]));
+                    store4(lineOutputs + 2 * i, both.readTwoAtRest(onsets[i], onsets[i + 1]));
             }
             for (; i < n; ++i)
-                storePair(lineOutputs + 2 * i,
-                          both.template read<resting>(driftOffsets[i], lineOnsets[0][i], lineOnsets[1][i]));
+                storePair(lineOutputs + 2 * i, both.template read<resting>(driftOffsets[i], onsets[i]));
             for (int i = 0; i < n; ++i)
                 storePair(filtered + 2 * i,
                           both.filter(loadPair(lineOutputs + 2 * i), e[i], loadPair(shares + 2 * i), shift));
@@ -194,8 +192,8 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
         } else {
             for (int i = 0; i < n; ++i)
                 storePair(lineOutputs + 2 * i,
-                          both.template tick<resting>(e[i], loadPair(shares + 2 * i), lineOnsets[0][i],
-                                                      lineOnsets[1][i], driftOffsets[i], shift));
+                          both.template tick<resting>(e[i], loadPair(shares + 2 * i), onsets[i],
+                                                      driftOffsets[i], shift));
         }
     };
     auto runWith = [&](auto&& shift) {

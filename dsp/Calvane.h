@@ -8,6 +8,7 @@
 #include "TapeCompressor.h"
 
 #include <array>
+#include <cstdint>
 
 // The two-line echo: both lines with their feedback filters and pitch shifters, the shared drift, the
 // tape compressor and the output levels and pans. Setters take plain engine quantities and run on the
@@ -189,9 +190,9 @@ private:
     // one of the lines does not run.
     bool onsetShared = true;
 
-    // Per-segment scratch of `process`: the drift offsets (samples), the detectors' onsets (line 1's
-    // serving both while shared) and the lines' filtered feedback (pairs).
+    // Per-segment scratch of `process`: the drift offsets (samples), the lines' onsets (bit 0 line 1,
+    // bit 1 line 2; line 1's detector marks both while shared) and the lines' filtered feedback (pairs).
     double driftOffsets[kMaxSegment] = {};
-    bool onsets[2][kMaxSegment] = {};
+    std::uint8_t onsets[kMaxSegment] = {};
     float filtered[2 * kMaxSegment] = {};
 };

@@ -103,12 +103,12 @@ public:
     }
 
     // [audio-thread] one sample of both lines: e the echo input, shares the lines' input shares (lanes 0
-    // and 1), onset1 and onset2 the lines' onset results, shift the pitch stage (identity for unshifted
-    // lines). Returns the line outputs in lanes 0 and 1.
+    // and 1), onsets the lines' onset results (bit 0 line 1, bit 1 line 2), shift the pitch stage
+    // (identity for unshifted lines). Returns the line outputs in lanes 0 and 1.
     template <bool kResting, class Shift>
-    CALVANE_INLINE lanes::Float4 tick(float e, lanes::Float4 shares, bool onset1, bool onset2,
-                                      double driftOffset, Shift&& shift) {
-        const lanes::Float4 y = read<kResting>(driftOffset, onset1, onset2);
+    CALVANE_INLINE lanes::Float4 tick(float e, lanes::Float4 shares, std::uint8_t onsets, double driftOffset,
+                                      Shift&& shift) {
+        const lanes::Float4 y = read<kResting>(driftOffset, onsets);
         feedBack(y, e, shares, shift);
         return y;
     }
@@ -174,7 +174,7 @@ public:
     // The reading half of tick (EchoLine::read for both lines): the line outputs. The reads keep their
     // own copy of the write index, one ahead per read as writeIndex is per feedback.
     template <bool kResting>
-    CALVANE_INLINE lanes::Float4 read(double driftOffset, bool restart1, bool restart2) {
+    CALVANE_INLINE lanes::Float4 read(double driftOffset, std::uint8_t restarts) {
         using namespace lanes;
         Double2 ds, cycle;
         if constexpr (kResting) {
@@ -192,7 +192,7 @@ public:
             c = pair(laneModulated[0] ? std::cos(angle[0]) : 0.0f,
                      laneModulated[1] ? std::cos(angle[1]) : 0.0f);
         }
-        stepPhases(cycle, restart1, restart2);
+        stepPhases(cycle, restarts);
 
         // Unmodulated, c is 0 and the bend term adds exactly +0.
         Double2 back = toDouble(readIndex) - ds;
@@ -226,11 +226,10 @@ public:
     // read<true> for two samples at once, for segments whose reads are independent; restarts as for
     // read, first sample then second. Lanes: line 1 and line 2 of the first sample, then of the second
     // (the pairs of two samples in a row).
-    CALVANE_INLINE lanes::Float4 readTwoAtRest(bool restart1, bool restart2, bool nextRestart1,
-                                               bool nextRestart2) {
+    CALVANE_INLINE lanes::Float4 readTwoAtRest(std::uint8_t restarts, std::uint8_t nextRestarts) {
         using namespace lanes;
-        stepPhases(restingCycle, restart1, restart2);
-        stepPhases(restingCycle, nextRestart1, nextRestart2);
+        stepPhases(restingCycle, restarts);
+        stepPhases(restingCycle, nextRestarts);
         const Double2 back0 = toDouble(readIndex) - smoothedDelay;
         readIndex = (readIndex + 1) & EchoLine::kMask;
         const Double2 back1 = toDouble(readIndex) - smoothedDelay;
@@ -300,12 +299,15 @@ private:
         return ds;
     }
 
-    // The modulation phase one sample on: up by 1, back to 0 past cycle − 1 or at a restart.
-    CALVANE_INLINE void stepPhases(lanes::Double2 cycle, bool restart1, bool restart2) {
+    // The modulation phase one sample on: up by 1, back to 0 past cycle − 1 or at a restart (bit 0 line
+    // 1, bit 1 line 2).
+    CALVANE_INLINE void stepPhases(lanes::Double2 cycle, std::uint8_t restarts) {
         using namespace lanes;
         modulationPhase = zeroWhere(modulationPhase + 1.0 > cycle - 1.0, modulationPhase + 1.0);
-        if (restart1 || restart2)
-            modulationPhase = zeroWhere(Long2{restart1 ? -1 : 0, restart2 ? -1 : 0}, modulationPhase);
+        if (restarts != 0) [[unlikely]] {
+            const Long2 restarting{(restarts & 1) != 0 ? -1 : 0, (restarts & 2) != 0 ? -1 : 0};
+            modulationPhase = zeroWhere(restarting, modulationPhase);
+        }
     }
 
     CALVANE_INLINE lanes::Double2 cycleOf(lanes::Double2 ds) const {
