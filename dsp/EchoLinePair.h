@@ -26,7 +26,7 @@
 // two reads are done). And when every read of a segment lies farther behind the write head than the
 // segment is long (readsClearOfWrites), all of the segment's reads may even run before its writes.
 //
-// Sections: set-up, phase catch-up and store · per-sample tick and its halves (read, feedBack) ·
+// Sections: set-up and store · per-sample tick and its halves (read, feedBack), two reads at rest ·
 // saturation · glide, cycle and phase helpers · state.
 class EchoLinePair {
 public:
