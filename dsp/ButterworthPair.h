@@ -4,27 +4,32 @@
 #include "Lanes.h"
 #include "MultiButterworth.h"
 
+#include <array>
+
 // Two MultiButterworth sections run side by side (the same feedback filter of both echo lines), one per
 // lane. Coefficients and state are copied in when the pair is built (once per segment of a block);
 // `store` writes the state back. Bit for bit what each section computes alone.
 class ButterworthPair {
 public:
-    ButterworthPair(MultiButterworth& first, MultiButterworth& second)
-        : first(first), second(second), a0{first.a0, second.a0}, a1{first.a1, second.a1},
-          a2{first.a2, second.a2}, b1{first.b1, second.b1}, b2{first.b2, second.b2}, x1{first.x1, second.x1},
-          x2{first.x2, second.x2}, y1{first.y1, second.y1}, y2{first.y2, second.y2} {}
+    explicit ButterworthPair(std::array<MultiButterworth, 2>& sections)
+        : sections(sections), a0{sections[0].a0, sections[1].a0}, a1{sections[0].a1, sections[1].a1},
+          a2{sections[0].a2, sections[1].a2}, b1{sections[0].b1, sections[1].b1},
+          b2{sections[0].b2, sections[1].b2}, x1{sections[0].x1, sections[1].x1},
+          x2{sections[0].x2, sections[1].x2}, y1{sections[0].y1, sections[1].y1}, y2{sections[0].y2,
+                                                                                     sections[1].y2} {}
     ButterworthPair(const ButterworthPair&) = delete;
     ButterworthPair& operator=(const ButterworthPair&) = delete;
 
-    void store() const {
-        first.x1 = x1[0];
-        first.x2 = x2[0];
-        first.y1 = y1[0];
-        first.y2 = y2[0];
-        second.x1 = x1[1];
-        second.x2 = x2[1];
-        second.y1 = y1[1];
-        second.y2 = y2[1];
+    // The state of the sections whose lane is set in which.
+    void store(const std::array<bool, 2>& which) const {
+        for (int lane = 0; lane < 2; ++lane) {
+            if (!which[static_cast<std::size_t>(lane)]) continue;
+            MultiButterworth& section = sections[static_cast<std::size_t>(lane)];
+            section.x1 = x1[lane];
+            section.x2 = x2[lane];
+            section.y1 = y1[lane];
+            section.y2 = y2[lane];
+        }
     }
 
     // Lanes 0 and 1 in and out; lanes 2 and 3 of the result are 0.
@@ -42,8 +47,7 @@ public:
     }
 
 private:
-    MultiButterworth& first;
-    MultiButterworth& second;
+    std::array<MultiButterworth, 2>& sections;
     lanes::Double2 a0, a1, a2, b1, b2;
     lanes::Double2 x1, x2, y1, y2;
 };

@@ -22,73 +22,82 @@ Calvane::Calvane() = default;
 
 void Calvane::setSampleRate(double rateHz) {
     const float rate = static_cast<float>(rateHz);
-    lowPass1.setSampleRate(rate);
-    highPass1.setSampleRate(rate);
-    lowPass2.setSampleRate(rate);
-    highPass2.setSampleRate(rate);
+    for (std::size_t l = 0; l < 2; ++l) {
+        lowPasses[l].setSampleRate(rate);
+        highPasses[l].setSampleRate(rate);
+    }
     drift.setSampleRate(rate);
     tape.setSampleRate(rateHz);
-    levelSmoother1.setup(kLevelSmoothingMs, rate);
-    levelSmoother2.setup(kLevelSmoothingMs, rate);
+    for (Smoother& smoother : levelSmoothers)
+        smoother.setup(kLevelSmoothingMs, rate);
     sampleRate = rateHz;
     sampleRateInt = static_cast<int>(rateHz);
-    line1.setSampleRate(rateHz);
-    line2.setSampleRate(rateHz);
+    for (EchoLine& line : lines)
+        line.setSampleRate(rateHz);
 }
 
 void Calvane::clearMemories() {
-    line1.clearMemory();
-    line2.clearMemory();
+    for (EchoLine& line : lines)
+        line.clearMemory();
 }
 
 void Calvane::setRates(float grainRate1Hz, float grainRate2Hz, double sampleRateHz) {
-    shifter1.setRate(grainRate1Hz, sampleRateHz);
-    shifter2.setRate(grainRate2Hz, sampleRateHz);
+    shifters[0].setRate(grainRate1Hz, sampleRateHz);
+    shifters[1].setRate(grainRate2Hz, sampleRateHz);
 }
 
 void Calvane::setDepth1(float depth, float divisions) {
-    line1.setDepth(depth, EchoParameters::stepOf(EchoParameters::kDiv1, divisions));
-    depth1 = depth;
+    setDepth(0, depth, divisions);
 }
 
 void Calvane::setDepth2(float depth, float divisions) {
-    line2.setDepth(depth, EchoParameters::stepOf(EchoParameters::kDiv2, divisions));
-    depth2 = depth;
+    setDepth(1, depth, divisions);
+}
+
+void Calvane::setDepth(int line, float depth, float divisions) {
+    const int div = line == 0 ? EchoParameters::kDiv1 : EchoParameters::kDiv2;
+    lines[at(line)].setDepth(depth, EchoParameters::stepOf(div, divisions));
+    depths[at(line)] = depth;
 }
 
 void Calvane::setPitch1(float norm, double rateHz) {
-    semitones1 = EchoParameters::plainValue(EchoParameters::kPitch1, norm);
-    // Anything closer to 0 than a thousandth of a semitone is no shift: the shifter is bypassed.
-    pitchOn1 = semitones1 <= -0.001f || semitones1 >= 0.001f;
-    line1.setPitchOn(pitchOn1);
-    shifter1.setInterval(semitones1, rateHz);
+    setPitch(0, norm, rateHz);
 }
 
 void Calvane::setPitch2(float norm, double rateHz) {
-    semitones2 = EchoParameters::plainValue(EchoParameters::kPitch2, norm);
-    pitchOn2 = semitones2 <= -0.001f || semitones2 >= 0.001f;
-    line2.setPitchOn(pitchOn2);
-    shifter2.setInterval(semitones2, rateHz);
+    setPitch(1, norm, rateHz);
+}
+
+void Calvane::setPitch(int line, float norm, double rateHz) {
+    const std::size_t l = at(line);
+    semitones[l] =
+        EchoParameters::plainValue(line == 0 ? EchoParameters::kPitch1 : EchoParameters::kPitch2, norm);
+    // Anything closer to 0 than a thousandth of a semitone is no shift: the shifter is bypassed.
+    pitchOn[l] = semitones[l] <= -0.001f || semitones[l] >= 0.001f;
+    lines[l].setPitchOn(pitchOn[l]);
+    shifters[l].setInterval(semitones[l], rateHz);
 }
 
 void Calvane::setLevels(float level1, float level2) {
-    levelTarget1 = level1;
-    levelTarget2 = level2;
+    levelTargets = {level1, level2};
 }
 
 void Calvane::setPans(float newPan1, float newPan2) {
-    pan1 = newPan1;
-    pan2 = newPan2;
+    pans = {newPan1, newPan2};
 }
 
 void Calvane::setTimeMod1(float norm, double rateHz) {
-    bendDepth1 = bendDepthSamples(EchoParameters::kEnvTime1, norm, rateHz);
-    line1.setBendDepth(bendDepth1);
+    setTimeMod(0, norm, rateHz);
 }
 
 void Calvane::setTimeMod2(float norm, double rateHz) {
-    bendDepth2 = bendDepthSamples(EchoParameters::kEnvTime2, norm, rateHz);
-    line2.setBendDepth(bendDepth2);
+    setTimeMod(1, norm, rateHz);
+}
+
+void Calvane::setTimeMod(int line, float norm, double rateHz) {
+    const int bend = line == 0 ? EchoParameters::kEnvTime1 : EchoParameters::kEnvTime2;
+    bendDepths[at(line)] = bendDepthSamples(bend, norm, rateHz);
+    lines[at(line)].setBendDepth(bendDepths[at(line)]);
 }
 
 void Calvane::setTapeComp(float norm) {
@@ -115,8 +124,8 @@ void Calvane::setDrift(float norm) {
 }
 
 void Calvane::setLineFilters(int line, float lowPassHz, float highPassHz) {
-    MultiButterworth& lowPass = line == 0 ? lowPass1 : lowPass2;
-    MultiButterworth& highPass = line == 0 ? highPass1 : highPass2;
+    MultiButterworth& lowPass = lowPasses[at(line)];
+    MultiButterworth& highPass = highPasses[at(line)];
     // A Butterworth design at or above Nyquist has its poles outside the unit circle; the 20 kHz top of
     // the low-pass range crosses it below 40 kHz. 0.49 of the rate leaves every cut-off untouched from
     // 44.1 kHz up and keeps the feedback filters stable at the lower rates.
@@ -126,13 +135,8 @@ void Calvane::setLineFilters(int line, float lowPassHz, float highPassHz) {
 }
 
 void Calvane::setLineOn(int line, bool on) {
-    if (line == 0) {
-        lineOn1 = on;
-        if (!on) line1.clearMemory();
-    } else {
-        lineOn2 = on;
-        if (!on) line2.clearMemory();
-    }
+    lineOn[at(line)] = on;
+    if (!on) lines[at(line)].clearMemory();
 }
 
 void Calvane::process(const float* e, const float* shares, float* lineOutputs, float* wet, int n) {
@@ -146,87 +150,90 @@ void Calvane::process(const float* e, const float* shares, float* lineOutputs, f
     }
     driftOffset = driftOffsets[n - 1];
 
-    if (lineOn1 && lineOn2 && onsetShared) {
+    if (onsetShared && !(lineOn[0] && lineOn[1])) {
+        // Line 2's detector has been line 1's until now; it goes on with its own copy.
+        lines[1].getOnsetDetector() = lines[0].getOnsetDetector();
+        onsetShared = false;
+    }
+    if (lineOn[0] || lineOn[1]) {
         processLinesSideBySide(e, shares, lineOutputs, n);
     } else {
-        for (int i = 0; i < n; ++i) {
-            inputShare1 = shares[2 * i];
-            inputShare2 = shares[2 * i + 1];
-            stepLines(e[i], driftOffsets[i]);
-            lineOutputs[2 * i] = lineOutput1;
-            lineOutputs[2 * i + 1] = lineOutput2;
-        }
+        std::fill(lineOutputs, lineOutputs + 2 * n, 0.0f);
+        outputs = {0.0f, 0.0f};
     }
     currentInput = e[n - 1];
-    inputShare1 = shares[2 * n - 2];
-    inputShare2 = shares[2 * n - 1];
-    meter1 = lineOutput1;
-    meter2 = lineOutput2;
+    inputShares = {shares[2 * n - 2], shares[2 * n - 1]};
+    meters = outputs;
     mixLines(lineOutputs, wet, n);
 }
 
 void Calvane::processLinesSideBySide(const float* e, const float* shares, float* lineOutputs, int n) {
     using namespace lanes;
-    // The shared detector hears nothing but the echo input: its onsets come first, for the segment.
-    line1.getOnsetDetector().process(e, onsets, n, line1.getSampleRateInt());
+    // The detectors hear nothing but the echo input: their onsets come first, for the segment. A shared
+    // detector is line 1's and runs once for both lines.
+    std::fill(onsets, onsets + n, std::uint8_t{0});
+    if (lineOn[0])
+        lines[0].getOnsetDetector().process(e, onsets, onsetShared ? 3 : 1, n, lines[0].getSampleRateInt());
+    if (lineOn[1] && !onsetShared)
+        lines[1].getOnsetDetector().process(e, onsets, 2, n, lines[1].getSampleRateInt());
 
-    EchoLinePair lines({line1, lowPass1, highPass1}, {line2, lowPass2, highPass2}, feed1, feed2, phaseSign1,
-                       phaseSign2, lineOutput2, !driftOn);
+    EchoLinePair both(lines, lowPasses, highPasses, lineOn, feeds, phaseSigns, outputs[1], !driftOn);
     const double maxDriftOffset = driftOn ? driftDepth * sampleRate : 0.0;
-    const bool readsFirst = lines.readsClearOfWrites(n, maxDriftOffset);
+    const bool readsFirst = both.readsClearOfWrites(n, maxDriftOffset);
     auto run = [&](auto resting, auto&& shift) {
         if (readsFirst) {
             int i = 0;
-            if (lines.readsIndependent()) {
+            if (both.readsIndependent()) {
                 for (; i + 2 <= n; i += 2)
-                    store4(lineOutputs + 2 * i, lines.readTwoAtRest());
+                    store4(lineOutputs + 2 * i, both.readTwoAtRest(onsets[i], onsets[i + 1]));
             }
             for (; i < n; ++i)
-                storePair(lineOutputs + 2 * i, lines.template read<resting>(driftOffsets[i], onsets[i]));
+                storePair(lineOutputs + 2 * i, both.template read<resting>(driftOffsets[i], onsets[i]));
             for (int i = 0; i < n; ++i)
                 storePair(filtered + 2 * i,
-                          lines.filter(loadPair(lineOutputs + 2 * i), e[i], loadPair(shares + 2 * i), shift));
+                          both.filter(loadPair(lineOutputs + 2 * i), e[i], loadPair(shares + 2 * i), shift));
             for (int i = 0; i < n; ++i)
-                lines.write(loadPair(filtered + 2 * i), loadPair(lineOutputs + 2 * i));
+                both.write(loadPair(filtered + 2 * i), loadPair(lineOutputs + 2 * i));
         } else {
             for (int i = 0; i < n; ++i)
                 storePair(lineOutputs + 2 * i,
-                          lines.template tick<resting>(e[i], loadPair(shares + 2 * i), onsets[i],
-                                                       driftOffsets[i], shift));
+                          both.template tick<resting>(e[i], loadPair(shares + 2 * i), onsets[i],
+                                                      driftOffsets[i], shift));
         }
     };
     auto runWith = [&](auto&& shift) {
-        lines.isResting() ? run(std::true_type{}, shift) : run(std::false_type{}, shift);
+        both.isResting() ? run(std::true_type{}, shift) : run(std::false_type{}, shift);
     };
-    if (pitchOn1 && pitchOn2) {
-        PitchShifterPair shifters(shifter1, shifter2);
-        runWith([&](Float4 w) { return shifters.process(w); });
-        shifters.store();
-    } else if (pitchOn1 || pitchOn2) {
+    // A line that is off leaves its shifter as it is.
+    const std::array<bool, 2> shifting = {pitchOn[0] && lineOn[0], pitchOn[1] && lineOn[1]};
+    if (shifting[0] && shifting[1]) {
+        PitchShifterPair shifterPair(shifters);
+        runWith([&](Float4 w) { return shifterPair.process(w); });
+        shifterPair.store();
+    } else if (shifting[0] || shifting[1]) {
         runWith([&](Float4 w) {
-            if (pitchOn1) w[0] = shifter1.process(w[0]);
-            if (pitchOn2) w[1] = shifter2.process(w[1]);
+            if (shifting[0]) w[0] = shifters[0].process(w[0]);
+            if (shifting[1]) w[1] = shifters[1].process(w[1]);
             return w;
         });
     } else {
         runWith([](Float4 w) { return w; });
     }
-    lines.catchUpPhases(onsets, n);
-    lines.store();
-    lineOutput1 = lineOutputs[2 * n - 2];
-    lineOutput2 = lineOutputs[2 * n - 1];
+    both.store();
+    outputs = {lineOutputs[2 * n - 2], lineOutputs[2 * n - 1]};
 }
 
 void Calvane::mixLines(const float* lineOutputs, float* wet, int n) {
     using namespace lanes;
     // (left, right) weights of each line.
-    const Float4 weight1 = pair(1.0f - pan1, pan1);
-    const Float4 weight2 = pair(1.0f - pan2, pan2);
+    const Float4 weight1 = pair(1.0f - pans[0], pans[0]);
+    const Float4 weight2 = pair(1.0f - pans[1], pans[1]);
     // Levels at rest stay exactly where they are: their ticks are skipped.
-    const bool levelsResting = levelSmoother1.restsAt(levelTarget1) && levelSmoother2.restsAt(levelTarget2);
-    Float4 level = pair(levelSmoother1.getValue(), levelSmoother2.getValue());
-    const Float4 levelTarget = pair(levelTarget1, levelTarget2);
-    const Float4 coefficient = pair(levelSmoother1.getCoefficient(), levelSmoother2.getCoefficient());
+    const bool levelsResting =
+        levelSmoothers[0].restsAt(levelTargets[0]) && levelSmoothers[1].restsAt(levelTargets[1]);
+    Float4 level = pair(levelSmoothers[0].getValue(), levelSmoothers[1].getValue());
+    const Float4 levelTarget = pair(levelTargets[0], levelTargets[1]);
+    const Float4 coefficient = pair(levelSmoothers[0].getCoefficient(), levelSmoothers[1].getCoefficient());
     TapeCompressorPair compressors(tape);
     int i = 0;
     if (levelsResting && (!tapeOn || compressors.atRest())) {
@@ -236,38 +243,34 @@ void Calvane::mixLines(const float* lineOutputs, float* wet, int n) {
         const Float4 weights1 = join(weight1, weight1);
         const Float4 weights2 = join(weight2, weight2);
         for (; i + 2 <= n; i += 2) {
-            Float4 lines = load4(lineOutputs + 2 * i); // a0 b0 a1 b1
+            Float4 values = load4(lineOutputs + 2 * i); // a0 b0 a1 b1
             if (tapeOn) {
-                if (!compressors.quietThrough(lines)) break;
-                lines = compressors.makeUpOnly(lines);
+                if (!compressors.quietThrough(values)) break;
+                values = compressors.makeUpOnly(values);
             }
-            const Float4 scaled = levels * lines;
+            const Float4 scaled = levels * values;
             const Float4 a = _mm_shuffle_ps(scaled, scaled, _MM_SHUFFLE(2, 2, 0, 0));
             const Float4 b = _mm_shuffle_ps(scaled, scaled, _MM_SHUFFLE(3, 3, 1, 1));
             store4(wet + 2 * i, weights1 * a + weights2 * b);
         }
     }
-    auto run = [&](auto tapeOnHere, auto levelsRestingHere) {
+    auto run = [&](auto tapeOnHere) {
         for (; i < n; ++i) {
-            Float4 lines = loadPair(lineOutputs + 2 * i);
-            if constexpr (tapeOnHere) lines = compressors.process(lines);
-            if constexpr (!levelsRestingHere) {
-                // Smoother::tick for both levels.
-                level = level + (levelTarget - level) * coefficient;
-                level = keepWhere(abs(level) > Smoother::kFlush, level);
-            }
-            const Float4 scaled = level * lines;
+            Float4 values = loadPair(lineOutputs + 2 * i);
+            if constexpr (tapeOnHere) values = compressors.process(values);
+            // Smoother::tick for both levels.
+            level = level + (levelTarget - level) * coefficient;
+            level = keepWhere(abs(level) > Smoother::kFlush, level);
+            const Float4 scaled = level * values;
             storePair(wet + 2 * i, weight1 * scaled[0] + weight2 * scaled[1]);
         }
     };
-    using Yes = std::true_type;
-    using No = std::false_type;
     if (tapeOn) {
-        levelsResting ? run(Yes{}, Yes{}) : run(Yes{}, No{});
+        run(std::true_type{});
         compressors.store();
     } else {
-        levelsResting ? run(No{}, Yes{}) : run(No{}, No{});
+        run(std::false_type{});
     }
-    levelSmoother1.reset(level[0]);
-    levelSmoother2.reset(level[1]);
+    levelSmoothers[0].reset(level[0]);
+    levelSmoothers[1].reset(level[1]);
 }

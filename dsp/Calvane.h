@@ -7,11 +7,16 @@
 #include "Smoother.h"
 #include "TapeCompressor.h"
 
+#include <array>
+#include <cstdint>
+
 // The two-line echo: both lines with their feedback filters and pitch shifters, the shared drift, the
 // tape compressor and the output levels and pans. Setters take plain engine quantities and run on the
-// thread that drives the engine's processing (see VstSynth); `step` runs on the audio thread.
+// thread that drives the engine's processing (see VstSynth); `process` and `step` run on the audio
+// thread. The block loop calls `process`, which runs the two lines side by side (EchoLinePair); `step`
+// is the plain per-sample form, kept as the reference the block form is tested against bit for bit.
 //
-// Sections: set-up · settings · per-sample step · state.
+// Sections: set-up · settings · per-sample step and block form · state.
 class Calvane {
 public:
     struct Wet {
@@ -33,14 +38,14 @@ public:
     void setDepth2(float depth, float divisions);
     void setPitch1(float norm, double rateHz);
     void setPitch2(float norm, double rateHz);
-    float getPitch1() const { return semitones1; }
-    float getPitch2() const { return semitones2; }
+    float getPitch1() const { return semitones[0]; }
+    float getPitch2() const { return semitones[1]; }
     void setLevels(float level1, float level2);
     void setPans(float pan1, float pan2);
     void setCrossFeed(float amount) {
         crossFeed = amount;
-        line1.setCrossFeed(amount);
-        line2.setCrossFeed(amount);
+        for (EchoLine& line : lines)
+            line.setCrossFeed(amount);
     }
     void setTimeMod1(float norm, double rateHz);
     void setTimeMod2(float norm, double rateHz);
@@ -49,164 +54,145 @@ public:
     // Feedback low-pass and high-pass cut-offs of one line (line 0 or 1), in Hz.
     void setLineFilters(int line, float lowPassHz, float highPassHz);
     void setLineOn(int line, bool on);
-    bool isLineOn(int line) const { return line == 0 ? lineOn1 : lineOn2; }
+    bool isLineOn(int line) const { return lineOn[at(line)]; }
     bool isOnsetShared() const { return onsetShared; }
 
     // [audio-thread] written by the block loop at the start of each block; also where two lines whose
     // onset detectors have come to the same state start sharing one.
     void setDelayTargets(double samples1, double samples2) {
-        if (!onsetShared && lineOn1 && lineOn2)
-            onsetShared = line1.getOnsetDetector().sameAs(line2.getOnsetDetector());
-        delayTarget1 = samples1;
-        delayTarget2 = samples2;
-        line1.setDelayTarget(static_cast<float>(samples1));
-        line2.setDelayTarget(static_cast<float>(samples2));
+        if (!onsetShared && lineOn[0] && lineOn[1])
+            onsetShared = lines[0].getOnsetDetector().sameAs(lines[1].getOnsetDetector());
+        delayTargets = {samples1, samples2};
+        lines[0].setDelayTarget(static_cast<float>(samples1));
+        lines[1].setDelayTarget(static_cast<float>(samples2));
     }
-    void setTriplets(bool line1, bool line2) {
-        triplets1 = line1;
-        triplets2 = line2;
-    }
+    void setTriplets(bool line1, bool line2) { triplets = {line1, line2}; }
     // [audio-thread] written by the block loop before every step.
     void setLineControls(float feedValue1, float feedValue2, float sign1, float sign2, float share1,
                          float share2) {
-        feed1 = feedValue1;
-        feed2 = feedValue2;
-        phaseSign1 = sign1;
-        phaseSign2 = sign2;
-        inputShare1 = share1;
-        inputShare2 = share2;
+        feeds = {feedValue1, feedValue2};
+        phaseSigns = {sign1, sign2};
+        inputShares = {share1, share2};
     }
 
-    // [audio-thread] one sample of the conditioned mono input e, line by line.
+    // [audio-thread] one sample of the conditioned mono input e, line by line (the reference form).
     CALVANE_INLINE Wet step(float e) {
         double offset = 0.0;
         if (driftOn) offset = static_cast<double>(drift.tick()) * driftDepth * sampleRate;
         driftOffset = offset;
         stepLines(e, offset);
-        meter1 = lineOutput1;
-        meter2 = lineOutput2;
-        return mix(lineOutput1, lineOutput2);
+        meters = outputs;
+        return mix(outputs[0], outputs[1]);
     }
 
     // [audio-thread] n samples (1 to kMaxSegment) of the conditioned mono input e, with the lines' input
     // shares per sample in pairs (share 1, share 2) and feed and phase as last set. Writes the raw line
     // outputs (pairs, what the meters show) and the wet pairs (left, right). The same bits as n calls of
-    // step with the shares set before each; while both lines run, they run side by side.
+    // step with the shares set before each (step is the per-sample reference of this block form); the
+    // two lines run side by side, one per lane.
     void process(const float* e, const float* shares, float* lineOutputs, float* wet, int n);
     static constexpr int kMaxSegment = 256;
 
-    float getMeter1() const { return meter1; }
-    float getMeter2() const { return meter2; }
-    const EchoLine& getLine(int line) const { return line == 0 ? line1 : line2; }
-    const MultiButterworth& getLowPass(int line) const { return line == 0 ? lowPass1 : lowPass2; }
-    const MultiButterworth& getHighPass(int line) const { return line == 0 ? highPass1 : highPass2; }
-    const PitchShifter& getShifter(int line) const { return line == 0 ? shifter1 : shifter2; }
+    float getMeter1() const { return meters[0]; }
+    float getMeter2() const { return meters[1]; }
+    const EchoLine& getLine(int line) const { return lines[at(line)]; }
+    const MultiButterworth& getLowPass(int line) const { return lowPasses[at(line)]; }
+    const MultiButterworth& getHighPass(int line) const { return highPasses[at(line)]; }
+    const PitchShifter& getShifter(int line) const { return shifters[at(line)]; }
     const TapeCompressor& getTapeCompressor() const { return tape; }
     const DriftGenerator& getDriftGenerator() const { return drift; }
     bool isTapeOn() const { return tapeOn; }
-    bool isPitchOn(int line) const { return line == 0 ? pitchOn1 : pitchOn2; }
-    float getBendDepth(int line) const { return line == 0 ? bendDepth1 : bendDepth2; }
+    bool isPitchOn(int line) const { return pitchOn[at(line)]; }
+    float getBendDepth(int line) const { return bendDepths[at(line)]; }
     double getDriftDepth() const { return driftDepth; }
     // Samples by which the drift lengthened both delays in the last step.
     double getDriftOffset() const { return driftOffset; }
     double getSampleRate() const { return sampleRate; }
-    bool getTriplets(int line) const { return line == 0 ? triplets1 : triplets2; }
+    bool getTriplets(int line) const { return triplets[at(line)]; }
 
 private:
+    // Line 0 is line 1; anything else is line 2, as the two-way accessors have always read it.
+    static std::size_t at(int line) { return line == 0 ? 0 : 1; }
+
+    void setDepth(int line, float depth, float divisions);
+    void setPitch(int line, float norm, double rateHz);
+    void setTimeMod(int line, float norm, double rateHz);
+
     // Both lines one sample, line 1 first (the drift offset already drawn).
     CALVANE_INLINE void stepLines(float e, double offset) {
         currentInput = e;
-        if (lineOn1 && lineOn2 && onsetShared) {
+        if (lineOn[0] && lineOn[1] && onsetShared) {
             // Both detectors would compute the same: one runs for both.
-            const bool onset = line1.getOnsetDetector().process(e, line1.getSampleRateInt());
-            lineOutput1 = line1.tickAfterOnset(onset, e, lineOutput2, offset, feed1, phaseSign1, inputShare1,
-                                               lowPass1, highPass1, shifter1);
-            lineOutput2 = line2.tickAfterOnset(onset, e, lineOutput1, offset, feed2, phaseSign2, inputShare2,
-                                               lowPass2, highPass2, shifter2);
+            const bool onset = lines[0].getOnsetDetector().process(e, lines[0].getSampleRateInt());
+            for (std::size_t l = 0; l < 2; ++l)
+                outputs[l] =
+                    lines[l].tickAfterOnset(onset, e, outputs[1 - l], offset, feeds[l], phaseSigns[l],
+                                            inputShares[l], lowPasses[l], highPasses[l], shifters[l]);
         } else {
             if (onsetShared) {
                 // Line 2's detector has been line 1's until now; it goes on with its own copy.
-                line2.getOnsetDetector() = line1.getOnsetDetector();
+                lines[1].getOnsetDetector() = lines[0].getOnsetDetector();
                 onsetShared = false;
             }
             // Line 1 hears line 2's output of the previous sample, line 2 hears line 1's of this one.
-            lineOutput1 = lineOn1 ? line1.tick(e, lineOutput2, offset, feed1, phaseSign1, inputShare1,
-                                               lowPass1, highPass1, shifter1)
-                                  : 0.0f;
-            lineOutput2 = lineOn2 ? line2.tick(e, lineOutput1, offset, feed2, phaseSign2, inputShare2,
-                                               lowPass2, highPass2, shifter2)
-                                  : 0.0f;
+            for (std::size_t l = 0; l < 2; ++l)
+                outputs[l] = lineOn[l]
+                                 ? lines[l].tick(e, outputs[1 - l], offset, feeds[l], phaseSigns[l],
+                                                 inputShares[l], lowPasses[l], highPasses[l], shifters[l])
+                                 : 0.0f;
         }
     }
 
     // Tape stage, levels and pans of one sample of the line outputs.
     CALVANE_INLINE Wet mix(float a, float b) {
         if (tapeOn) tape.process(a, b);
-        a = levelSmoother1.tick(levelTarget1) * a;
-        b = levelSmoother2.tick(levelTarget2) * b;
-        return {(1.0f - pan1) * a + (1.0f - pan2) * b, pan1 * a + pan2 * b};
+        a = levelSmoothers[0].tick(levelTargets[0]) * a;
+        b = levelSmoothers[1].tick(levelTargets[1]) * b;
+        return {(1.0f - pans[0]) * a + (1.0f - pans[1]) * b, pans[0] * a + pans[1] * b};
     }
 
     void processLinesSideBySide(const float* e, const float* shares, float* lineOutputs, int n);
     void mixLines(const float* lineOutputs, float* wet, int n);
 
-    EchoLine line1;
-    EchoLine line2;
-    MultiButterworth lowPass1;
-    MultiButterworth highPass1;
-    MultiButterworth lowPass2;
-    MultiButterworth highPass2;
-    PitchShifter shifter1;
-    PitchShifter shifter2;
+    // Per line: index 0 is line 1, index 1 line 2.
+    std::array<EchoLine, 2> lines;
+    std::array<MultiButterworth, 2> lowPasses;
+    std::array<MultiButterworth, 2> highPasses;
+    std::array<PitchShifter, 2> shifters;
+    std::array<Smoother, 2> levelSmoothers;
     DriftGenerator drift;
     TapeCompressor tape;
-    Smoother levelSmoother1;
-    Smoother levelSmoother2;
 
-    float semitones1 = 0.0f;
-    float semitones2 = 0.0f;
-    bool pitchOn1 = false;
-    bool pitchOn2 = false;
-    bool lineOn1 = false;
-    bool lineOn2 = false;
-    double delayTarget1 = 4.0;
-    double delayTarget2 = 4.0;
-    float feed1 = 0.0f;
-    float feed2 = 0.0f;
-    float phaseSign1 = 0.0f;
-    float phaseSign2 = 0.0f;
-    float depth1 = 0.0f;
-    float depth2 = 0.0f;
-    float inputShare1 = 0.0f;
-    float inputShare2 = 0.0f;
+    std::array<float, 2> semitones{};
+    std::array<bool, 2> pitchOn{};
+    std::array<bool, 2> lineOn{};
+    std::array<double, 2> delayTargets{4.0, 4.0};
+    std::array<float, 2> feeds{};
+    std::array<float, 2> phaseSigns{};
+    std::array<float, 2> depths{};
+    std::array<float, 2> inputShares{};
+    std::array<float, 2> bendDepths{}; // samples
+    std::array<float, 2> outputs{};
+    std::array<float, 2> meters{};
+    std::array<float, 2> levelTargets{};
+    std::array<float, 2> pans{0.5f, 0.5f};
+    std::array<bool, 2> triplets{};
     double driftOffset = 0.0; // samples
     double driftDepth = 0.0;  // seconds
     bool driftOn = false;
-    float bendDepth1 = 0.0f; // samples
-    float bendDepth2 = 0.0f;
     float crossFeed = 0.0f;
     bool tapeOn = false;
     double sampleRate = 44100.0;
     int sampleRateInt = 44100;
     float currentInput = 0.0f;
-    float lineOutput1 = 0.0f;
-    float lineOutput2 = 0.0f;
-    float meter1 = 0.0f;
-    float meter2 = 0.0f;
-    float levelTarget1 = 0.0f;
-    float levelTarget2 = 0.0f;
-    float pan1 = 0.5f;
-    float pan2 = 0.5f;
-    bool triplets1 = false;
-    bool triplets2 = false;
     // While set, line 2's onset detector is line 1's: both lines ran every sample since their detectors
     // were last found equal (checked at block starts). Cleared, line 2 taking a copy, at the first sample
     // one of the lines does not run.
     bool onsetShared = true;
 
-    // Per-segment scratch of `process`: the drift offsets (samples), the shared detector's onsets and the
-    // lines' filtered feedback (pairs).
+    // Per-segment scratch of `process`: the drift offsets (samples), the lines' onsets (bit 0 line 1,
+    // bit 1 line 2; line 1's detector marks both while shared) and the lines' filtered feedback (pairs).
     double driftOffsets[kMaxSegment] = {};
-    bool onsets[kMaxSegment] = {};
+    std::uint8_t onsets[kMaxSegment] = {};
     float filtered[2 * kMaxSegment] = {};
 };

@@ -30,17 +30,12 @@ public:
     // The four samples start, start + 1, start + 2, start + 3 of an active ring of activeMask + 1 samples
     // (start already within it), in lanes 0 to 3: one load, unless the four wrap past the ring's end.
     CALVANE_INLINE lanes::Float4 window(int start, int activeMask = kMask) const {
-        if (fitsWindow(start, activeMask)) [[likely]]
-            return windowInOnePiece(start);
+        if (start <= activeMask - 3) [[likely]]
+            return lanes::load4(samples.data() + start);
         return lanes::Float4{samples[static_cast<std::size_t>(start)],
                              samples[static_cast<std::size_t>((start + 1) & activeMask)],
                              samples[static_cast<std::size_t>((start + 2) & activeMask)],
                              samples[static_cast<std::size_t>((start + 3) & activeMask)]};
-    }
-    static bool fitsWindow(int start, int activeMask = kMask) { return start <= activeMask - 3; }
-    // The same when the caller has checked that the four fit (for several windows at once).
-    CALVANE_INLINE lanes::Float4 windowInOnePiece(int start) const {
-        return lanes::load4(samples.data() + start);
     }
 
     const float* data() const { return samples.data(); }

@@ -7,15 +7,18 @@
 #include "PreciseMath.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <xmmintrin.h>
 
-// Both echo lines, one per lane, for the segments of a block in which both run with one shared onset
-// detector. The pair is built at the start of a segment (settings and hot state copied into lanes),
-// ticked once per sample and stored at its end; each lane computes what EchoLine::tickAfterOnset
-// computes, operation for operation, so the lines' state and output are the same bits either way.
+// Both echo lines, one per lane, for every segment of a block in which at least one of them runs. The
+// pair is built at the start of a segment (settings and hot state copied into lanes), ticked once per
+// sample and stored at its end; each lane computes what EchoLine::tickAfterOnset computes, operation for
+// operation, so the lines' state and output are the same bits either way. A line that is off still has
+// its lane computed, but its output is +0, its memory is not written and its state is not stored: it
+// stays as it was, as a line that is not ticked does.
 //
 // Why the lines can run side by side: within a sample a line reads its memory before it writes, and the
 // only thing one line takes from the other is the cross-fed output, which enters after the read: line 1
@@ -23,40 +26,37 @@
 // two reads are done). And when every read of a segment lies farther behind the write head than the
 // segment is long (readsClearOfWrites), all of the segment's reads may even run before its writes.
 //
-// Sections: set-up, phase catch-up and store · per-sample tick and its halves (read, feedBack) ·
+// Sections: set-up and store · per-sample tick and its halves (read, feedBack), two reads at rest ·
 // saturation · glide, cycle and phase helpers · state.
 class EchoLinePair {
 public:
-    struct Parts {
-        EchoLine& line;
-        MultiButterworth& lowPass;
-        MultiButterworth& highPass;
-    };
-
-    // feed, phase sign (±1) as the block loop reads them for this segment; previousOutput2 is line 2's
-    // output of the sample before the segment; steadyTarget: no drift moves the delay targets during
-    // the segment.
-    EchoLinePair(Parts first, Parts second, float feed1, float feed2, float phaseSign1, float phaseSign2,
+    // The lines with their feedback filters (index 0 is line 1) and which of them run; feed and phase
+    // sign (±1) per line as the block loop reads them for this segment; previousOutput2 is line 2's
+    // output of the sample before the segment; steadyTarget: no drift moves the delay targets during the
+    // segment.
+    EchoLinePair(std::array<EchoLine, 2>& lines, std::array<MultiButterworth, 2>& lowPasses,
+                 std::array<MultiButterworth, 2>& highPasses, const std::array<bool, 2>& on,
+                 const std::array<float, 2>& feeds, const std::array<float, 2>& phaseSigns,
                  float previousOutput2, bool steadyTarget)
-        : line1(first.line), line2(second.line), lowPass(first.lowPass, second.lowPass),
-          highPass(first.highPass, second.highPass) {
+        : lines(lines), on(on), lowPass(lowPasses), highPass(highPasses) {
         using namespace lanes;
-        const EchoLine& a = line1;
-        const EchoLine& b = line2;
+        onMask = Int4{on[0] ? -1 : 0, on[1] ? -1 : 0, 0, 0};
+        onMaskTwice = Int4{onMask[0], onMask[1], onMask[0], onMask[1]};
+        const EchoLine& a = lines[0];
+        const EchoLine& b = lines[1];
         targetBase = pair(static_cast<double>(a.delayTarget), static_cast<double>(b.delayTarget));
         compensation = pair(a.compensation, b.compensation);
         inverseDivisions = pair(a.inverseDivisions, b.inverseDivisions);
         bendDepth = pair(a.bendDepth, b.bendDepth);
         oneMinusH = pair(a.oneMinusH, b.oneMinusH);
         h = pair(a.h, b.h);
-        modulated1 = a.modulated;
-        modulated2 = b.modulated;
-        modulated = modulated1 || modulated2;
-        feedbackScale = pair(ownFeedbackScale(a, feed1, phaseSign1), ownFeedbackScale(b, feed2, phaseSign2));
-        phaseSign = pair(phaseSign1, phaseSign2);
+        // A line that is off needs no cosine: its lane's result is dropped.
+        laneModulated = {a.modulated && on[0], b.modulated && on[1]};
+        modulated = laneModulated[0] || laneModulated[1];
+        feedbackScale =
+            pair(ownFeedbackScale(a, feeds[0], phaseSigns[0]), ownFeedbackScale(b, feeds[1], phaseSigns[1]));
+        phaseSign = pair(phaseSigns[0], phaseSigns[1]);
         crossFeed = pair(a.crossFeed, b.crossFeed);
-        // With no cross-feed the added term is ±0, which leaves the saturated value's bits as they are.
-        crossFed = a.crossFeed != 0.0f || b.crossFeed != 0.0f;
         smoothedDelay = pair(a.smoothedDelay, b.smoothedDelay);
         modulationPhase = pair(a.modulationPhase, b.modulationPhase);
         // Without modulation every read's gain is exactly 1.
@@ -69,13 +69,17 @@ public:
         // bits unchanged: every later step computes the same, so delays and cycles hold for the segment.
         if (steadyTarget) {
             const Double2 ds = glide(targetBase + 0.0 - compensation);
-            resting = std::bit_cast<std::uint64_t>(ds[0]) == std::bit_cast<std::uint64_t>(smoothedDelay[0]) &&
-                      std::bit_cast<std::uint64_t>(ds[1]) == std::bit_cast<std::uint64_t>(smoothedDelay[1]);
+            resting = true;
+            for (int lane = 0; lane < 2; ++lane)
+                if (on[static_cast<std::size_t>(lane)] &&
+                    std::bit_cast<std::uint64_t>(ds[lane]) !=
+                        std::bit_cast<std::uint64_t>(smoothedDelay[lane]))
+                    resting = false;
             restingCycle = cycleOf(smoothedDelay);
         }
-        // At rest and unmodulated, nothing reads the modulation phase during the segment: it is brought
-        // up to date at its end (catchUpPhases).
-        phasesDeferred = resting && !modulated;
+        // At rest and unmodulated, a read's value depends on nothing of the read before it but the write
+        // index (the modulation phase only counts on).
+        readsAtRestUnmodulated = resting && !modulated;
     }
     EchoLinePair(const EchoLinePair&) = delete;
     EchoLinePair& operator=(const EchoLinePair&) = delete;
@@ -83,42 +87,28 @@ public:
     // True when the segment runs with the glide at rest (tick<true>).
     bool isResting() const { return resting; }
 
-    // After a segment of n ticks with deferred phases: each line's modulation phase where the per-sample
-    // rule (advance by 1, back to 0 past cycle − 1 or at an onset) would have taken it.
-    void catchUpPhases(const bool* onsets, int n) {
-        if (!phasesDeferred || n <= 0) return;
-        int lastOnset = -1;
-        for (int i = n - 1; i >= 0 && lastOnset < 0; --i)
-            if (onsets[i]) lastOnset = i;
-        for (int lane = 0; lane < 2; ++lane)
-            modulationPhase[lane] =
-                phaseAfter(lastOnset < 0 ? modulationPhase[lane] : 0.0, lastOnset < 0 ? n : n - 1 - lastOnset,
-                           restingCycle[lane] - 1.0);
-    }
-
     // Writes the hot state back; the lines' restart flags are consumed by every read, so they stay clear.
     void store() const {
-        line1.smoothedDelay = smoothedDelay[0];
-        line2.smoothedDelay = smoothedDelay[1];
-        line1.modulationPhase = modulationPhase[0];
-        line2.modulationPhase = modulationPhase[1];
-        line1.lastGain = lastGain[0];
-        line2.lastGain = lastGain[1];
-        line1.writeIndex = writeIndex[0];
-        line2.writeIndex = writeIndex[1];
-        line1.restart = false;
-        line2.restart = false;
-        lowPass.store();
-        highPass.store();
+        for (int lane = 0; lane < 2; ++lane) {
+            if (!on[static_cast<std::size_t>(lane)]) continue;
+            EchoLine& line = lines[static_cast<std::size_t>(lane)];
+            line.smoothedDelay = smoothedDelay[lane];
+            line.modulationPhase = modulationPhase[lane];
+            line.lastGain = lastGain[lane];
+            line.writeIndex = writeIndex[lane];
+            line.restart = false;
+        }
+        lowPass.store(on);
+        highPass.store(on);
     }
 
     // [audio-thread] one sample of both lines: e the echo input, shares the lines' input shares (lanes 0
-    // and 1), onset the shared detector's result, shift the pitch stage (identity for unshifted lines).
-    // Returns the line outputs in lanes 0 and 1.
+    // and 1), onsets the lines' onset results (bit 0 line 1, bit 1 line 2), shift the pitch stage
+    // (identity for unshifted lines). Returns the line outputs in lanes 0 and 1.
     template <bool kResting, class Shift>
-    CALVANE_INLINE lanes::Float4 tick(float e, lanes::Float4 shares, bool onset, double driftOffset,
+    CALVANE_INLINE lanes::Float4 tick(float e, lanes::Float4 shares, std::uint8_t onsets, double driftOffset,
                                       Shift&& shift) {
-        const lanes::Float4 y = read<kResting>(driftOffset, onset);
+        const lanes::Float4 y = read<kResting>(driftOffset, onsets);
         feedBack(y, e, shares, shift);
         return y;
     }
@@ -129,8 +119,9 @@ public:
     // fewer live values. maxDriftOffset bounds the segment's drift offsets (samples).
     bool readsClearOfWrites(int n, double maxDriftOffset) const {
         for (int lane = 0; lane < 2; ++lane) {
-            const bool laneModulated = lane == 0 ? modulated1 : modulated2;
-            const double reach = laneModulated ? bendDepth[lane] : 0.0; // the bend moves reads by ±reach
+            if (!on[static_cast<std::size_t>(lane)]) continue; // neither reads nor writes count
+            // the bend moves reads by ±reach
+            const double reach = laneModulated[static_cast<std::size_t>(lane)] ? bendDepth[lane] : 0.0;
             // The glide stays between where it is and its (drifting) targets.
             const double targetLow =
                 std::max(EchoLine::kShortestDelay, targetBase[lane] + 0.0 - compensation[lane]);
@@ -169,10 +160,13 @@ public:
     CALVANE_INLINE void write(lanes::Float4 filtered, lanes::Float4 y) {
         using namespace lanes;
         Float4 w = saturate(filtered);
-        if (crossFed) w = w + phaseSign * (crossFeed * crossPair(previous, y) * -0.5f);
+        w = w + phaseSign * (crossFeed * crossPair(previous, y) * -0.5f);
         w = zeroWhere(abs(w) < 1e-30f, w); // w < 1e-30 && w > −1e-30
-        line1.memory.set(writeIndex[0], w[0]);
-        line2.memory.set(writeIndex[1], w[1]);
+        // The memory of a line that is off is all zeros (cleared when it went off): writing +0 there
+        // leaves it as it is.
+        w = keepWhere(onMask, w);
+        lines[0].memory.set(writeIndex[0], w[0]);
+        lines[1].memory.set(writeIndex[1], w[1]);
         writeIndex = (writeIndex + 1) & EchoLine::kMask;
         previous = y;
     }
@@ -180,7 +174,7 @@ public:
     // The reading half of tick (EchoLine::read for both lines): the line outputs. The reads keep their
     // own copy of the write index, one ahead per read as writeIndex is per feedback.
     template <bool kResting>
-    CALVANE_INLINE lanes::Float4 read(double driftOffset, bool restart) {
+    CALVANE_INLINE lanes::Float4 read(double driftOffset, std::uint8_t restarts) {
         using namespace lanes;
         Double2 ds, cycle;
         if constexpr (kResting) {
@@ -195,12 +189,10 @@ public:
         Float4 c{};
         if (modulated) {
             const Float4 angle = toFloat(6.283185307179586 * modulationPhase / cycle);
-            c = pair(modulated1 ? std::cos(angle[0]) : 0.0f, modulated2 ? std::cos(angle[1]) : 0.0f);
+            c = pair(laneModulated[0] ? std::cos(angle[0]) : 0.0f,
+                     laneModulated[1] ? std::cos(angle[1]) : 0.0f);
         }
-        if (!kResting || modulated) {
-            modulationPhase = zeroWhere(modulationPhase + 1.0 > cycle - 1.0, modulationPhase + 1.0);
-            if (restart) modulationPhase = Double2{};
-        }
+        stepPhases(cycle, restarts);
 
         // Unmodulated, c is 0 and the bend term adds exactly +0.
         Double2 back = toDouble(readIndex) - ds;
@@ -212,14 +204,8 @@ public:
 
         // Both lines' four neighbours (i - 1 .. i + 2), then one vector per neighbour.
         const Int4 start = (i - 1) & EchoLine::kMask;
-        __m128 window1, window2;
-        if ((bitsOf(start > EchoLine::kMask - 3) & 3) == 0) [[likely]] {
-            window1 = line1.memory.windowInOnePiece(start[0]);
-            window2 = line2.memory.windowInOnePiece(start[1]);
-        } else {
-            window1 = line1.memory.window(start[0]);
-            window2 = line2.memory.window(start[1]);
-        }
+        const __m128 window1 = lines[0].memory.window(start[0]);
+        const __m128 window2 = lines[1].memory.window(start[1]);
         const __m128 low = _mm_unpacklo_ps(window1, window2);  // ym1 ym1 y0 y0
         const __m128 high = _mm_unpackhi_ps(window1, window2); // y1 y1 y2 y2
         const Float4 ym1 = low;
@@ -227,20 +213,23 @@ public:
         const Float4 y1 = high;
         const Float4 y2 = _mm_movehl_ps(high, high);
         const Float4 value = hermite(ym1, y0, y1, y2, f);
-        if (!modulated) return value;
+        if (!modulated) return keepWhere(onMask, value);
         const Float4 a = oneMinusH - h * c;
         lastGain = a;
-        return value * a;
+        return keepWhere(onMask, value * a);
     }
 
     // True when the segment's reads depend on nothing of the read before them (glide at rest, no
     // modulation): readTwoAtRest may then run two samples at a time.
-    bool readsIndependent() const { return phasesDeferred; }
+    bool readsIndependent() const { return readsAtRestUnmodulated; }
 
-    // read<true> for two samples at once, for segments whose reads are independent. Lanes: line 1 and
-    // line 2 of the first sample, then of the second (the pairs of two samples in a row).
-    CALVANE_INLINE lanes::Float4 readTwoAtRest() {
+    // read<true> for two samples at once, for segments whose reads are independent; restarts as for
+    // read, first sample then second. Lanes: line 1 and line 2 of the first sample, then of the second
+    // (the pairs of two samples in a row).
+    CALVANE_INLINE lanes::Float4 readTwoAtRest(std::uint8_t restarts, std::uint8_t nextRestarts) {
         using namespace lanes;
+        stepPhases(restingCycle, restarts);
+        stepPhases(restingCycle, nextRestarts);
         const Double2 back0 = toDouble(readIndex) - smoothedDelay;
         readIndex = (readIndex + 1) & EchoLine::kMask;
         const Double2 back1 = toDouble(readIndex) - smoothedDelay;
@@ -249,22 +238,14 @@ public:
         const Int4 i = truncate(p);
         const Float4 f = p - toFloat(i);
         const Int4 start = (i - 1) & EchoLine::kMask;
-        const DelayMemory<EchoLine::kMemorySize>* memories[4] = {&line1.memory, &line2.memory, &line1.memory,
-                                                                 &line2.memory};
-        __m128 row0, row1, row2, row3;
-        if (bitsOf(start > EchoLine::kMask - 3) == 0) [[likely]] {
-            row0 = memories[0]->windowInOnePiece(start[0]);
-            row1 = memories[1]->windowInOnePiece(start[1]);
-            row2 = memories[2]->windowInOnePiece(start[2]);
-            row3 = memories[3]->windowInOnePiece(start[3]);
-        } else {
-            row0 = memories[0]->window(start[0]);
-            row1 = memories[1]->window(start[1]);
-            row2 = memories[2]->window(start[2]);
-            row3 = memories[3]->window(start[3]);
-        }
+        const DelayMemory<EchoLine::kMemorySize>* memories[4] = {&lines[0].memory, &lines[1].memory,
+                                                                 &lines[0].memory, &lines[1].memory};
+        __m128 row0 = memories[0]->window(start[0]);
+        __m128 row1 = memories[1]->window(start[1]);
+        __m128 row2 = memories[2]->window(start[2]);
+        __m128 row3 = memories[3]->window(start[3]);
         _MM_TRANSPOSE4_PS(row0, row1, row2, row3); // one vector per neighbour, i - 1 .. i + 2
-        return hermite(row0, row1, row2, row3, f);
+        return keepWhere(onMaskTwice, hermite(row0, row1, row2, row3, f));
     }
 
     // EchoLine::saturate in both lanes: tanh in double, rounded to float.
@@ -318,37 +299,38 @@ private:
         return ds;
     }
 
+    // The modulation phase one sample on: up by 1, back to 0 past cycle − 1 or at a restart (bit 0 line
+    // 1, bit 1 line 2).
+    CALVANE_INLINE void stepPhases(lanes::Double2 cycle, std::uint8_t restarts) {
+        using namespace lanes;
+        modulationPhase = zeroWhere(modulationPhase + 1.0 > cycle - 1.0, modulationPhase + 1.0);
+        if (restarts != 0) [[unlikely]] {
+            const Long2 restarting{(restarts & 1) != 0 ? -1 : 0, (restarts & 2) != 0 ? -1 : 0};
+            modulationPhase = zeroWhere(restarting, modulationPhase);
+        }
+    }
+
     CALVANE_INLINE lanes::Double2 cycleOf(lanes::Double2 ds) const {
         using namespace lanes;
         return maxOf(pair(1e-23, 1e-23), ds * inverseDivisions - 1.0); // cycle < 1e-23 ? 1e-23 : cycle
     }
 
-    // The phase after `steps` per-sample steps from `phase` (a whole number), none of them at an onset:
-    // it counts up while phase + 1 ≤ threshold (cycle − 1) and falls back to 0 after, so from 0 it runs
-    // through 0 .. m, m the whole part of the threshold; any phase above m falls back at the next step.
-    static double phaseAfter(double phase, int steps, double threshold) {
-        if (steps == 0) return phase;
-        if (!(threshold >= 1.0)) return 0.0;
-        const auto top = static_cast<std::int64_t>(std::floor(threshold));
-        const auto start = std::min(static_cast<std::int64_t>(phase), top);
-        return static_cast<double>((start + steps) % (top + 1));
-    }
-
-    EchoLine& line1;
-    EchoLine& line2;
+    std::array<EchoLine, 2>& lines;
+    std::array<bool, 2> on;
+    lanes::Int4 onMask{}, onMaskTwice{};
     ButterworthPair lowPass;
     ButterworthPair highPass;
 
     // Settings for the segment.
     lanes::Double2 targetBase{}, compensation{}, inverseDivisions{}, bendDepth{};
     lanes::Float4 oneMinusH{}, h{};
-    bool modulated1 = false, modulated2 = false, modulated = false;
+    std::array<bool, 2> laneModulated{};
+    bool modulated = false;
     lanes::Float4 feedbackScale{}, phaseSign{}, crossFeed{};
-    bool crossFed = false;
 
     bool resting = false;
     lanes::Double2 restingCycle{};
-    bool phasesDeferred = false;
+    bool readsAtRestUnmodulated = false;
 
     // Hot state.
     lanes::Double2 smoothedDelay{}, modulationPhase{};

@@ -17,12 +17,12 @@ void OnsetDetector::redesign(int rateHz) {
     designRate = rateHz;
 }
 
-void OnsetDetector::process(const float* x, bool* onsets, int n, int rateHz) {
+void OnsetDetector::process(const float* x, std::uint8_t* onsets, std::uint8_t bits, int n, int rateHz) {
     if (rateHz != designRate) redesign(rateHz);
     // The detector runs on a local copy, kept in registers: the flag stores could alias its members.
     OnsetDetector local = *this;
     for (int i = 0; i < n; ++i)
-        onsets[i] = local.step(x[i]);
+        if (local.step(x[i])) onsets[i] |= bits;
     *this = local;
 }
 

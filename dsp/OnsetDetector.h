@@ -4,6 +4,8 @@
 
 #include "Biquad.h"
 
+#include <cstdint>
+
 // Reports the start of a phrase: the moment a low-passed level envelope of the echo input starts to
 // rise after it had settled below 1e-6 (about -120 dB).
 class OnsetDetector {
@@ -17,8 +19,9 @@ public:
         return step(x);
     }
 
-    // [audio-thread] n samples of x at once, the result of each in onsets.
-    void process(const float* x, bool* onsets, int n, int rateHz);
+    // [audio-thread] n samples of x at once: bits are set in onsets[i] where sample i is an onset (the
+    // other bits are left as they are, so several detectors can mark one array).
+    void process(const float* x, std::uint8_t* onsets, std::uint8_t bits, int n, int rateHz);
 
     // Bit for bit the same state and design: two detectors fed the same input from here on report
     // the same onsets.

@@ -5,6 +5,7 @@
 #include "Lanes.h"
 #include "PitchShifter.h"
 
+#include <array>
 #include <xmmintrin.h>
 
 // The pitch shifters of both echo lines run side by side, for segments in which both lines shift.
@@ -17,9 +18,10 @@
 // writes need stage A's result.
 class PitchShifterPair {
 public:
-    PitchShifterPair(PitchShifter& first, PitchShifter& second)
-        : stages{&first.stageA, &first.stageB, &second.stageA, &second.stageB},
-          lowPass(first.lowPass, second.lowPass), highPass(first.highPass, second.highPass) {
+    explicit PitchShifterPair(std::array<PitchShifter, 2>& shifters)
+        : stages{&shifters[0].stageA, &shifters[0].stageB, &shifters[1].stageA, &shifters[1].stageB},
+          lowPass(shifters[0].lowPass, shifters[1].lowPass),
+          highPass(shifters[0].highPass, shifters[1].highPass) {
         for (int lane = 0; lane < 4; ++lane) {
             const GrainShifter& g = *stages[lane];
             m[lane] = g.m;
@@ -106,18 +108,10 @@ private:
         // Each stage's four neighbours, oldest first (r - 2, r - 1, r, r + 1), one row per stage; the
         // transpose turns the rows into one vector per neighbour.
         const Int4 start = (writeIndex - i - 2) & ringMask;
-        __m128 row0, row1, row2, row3;
-        if (bitsOf(start > ringMask - 3) == 0) [[likely]] {
-            row0 = stages[0]->ring.windowInOnePiece(start[0]);
-            row1 = stages[1]->ring.windowInOnePiece(start[1]);
-            row2 = stages[2]->ring.windowInOnePiece(start[2]);
-            row3 = stages[3]->ring.windowInOnePiece(start[3]);
-        } else {
-            row0 = stages[0]->ring.window(start[0], ringMask[0]);
-            row1 = stages[1]->ring.window(start[1], ringMask[1]);
-            row2 = stages[2]->ring.window(start[2], ringMask[2]);
-            row3 = stages[3]->ring.window(start[3], ringMask[3]);
-        }
+        __m128 row0 = stages[0]->ring.window(start[0], ringMask[0]);
+        __m128 row1 = stages[1]->ring.window(start[1], ringMask[1]);
+        __m128 row2 = stages[2]->ring.window(start[2], ringMask[2]);
+        __m128 row3 = stages[3]->ring.window(start[3], ringMask[3]);
         _MM_TRANSPOSE4_PS(row0, row1, row2, row3);
         const Float4 p2 = row0;
         const Float4 p1 = row1;

@@ -4,6 +4,8 @@
 
 #include "EnvelopeCompressor.h"
 
+#include <array>
+
 // The tape stage on the two line outputs: one unlinked compressor per line and a common make-up gain.
 class TapeCompressor {
 public:
@@ -16,18 +18,18 @@ public:
 
     // [audio-thread]
     CALVANE_INLINE void process(float& a, float& b) {
-        a = static_cast<float>(a * first.gain(a) * makeUp);
-        b = static_cast<float>(b * second.gain(b) * makeUp);
+        a = static_cast<float>(a * compressors[0].gain(a) * makeUp);
+        b = static_cast<float>(b * compressors[1].gain(b) * makeUp);
     }
 
-    const EnvelopeCompressor& getFirst() const { return first; }
-    const EnvelopeCompressor& getSecond() const { return second; }
+    const EnvelopeCompressor& getFirst() const { return compressors[0]; }
+    const EnvelopeCompressor& getSecond() const { return compressors[1]; }
     double getMakeUp() const { return makeUp; }
 
 private:
     friend class TapeCompressorPair;
 
-    EnvelopeCompressor first;
-    EnvelopeCompressor second;
+    // One per line, index 0 for line 1.
+    std::array<EnvelopeCompressor, 2> compressors;
     double makeUp = 9.999999999999998;
 };

@@ -16,21 +16,26 @@
 // such branch. The log is only taken in a lane whose level reaches the threshold, as there.
 class TapeCompressorPair {
 public:
-    explicit TapeCompressorPair(TapeCompressor& tape)
-        : tape(tape), envelope{tape.first.envelopeDb, tape.second.envelopeDb},
-          threshold{tape.first.thresholdDb, tape.second.thresholdDb},
-          quietLevel{tape.first.quietLevel, tape.second.quietLevel}, attack{tape.first.attackCoefficient,
-                                                                            tape.second.attackCoefficient},
-          release{tape.first.releaseCoefficient, tape.second.releaseCoefficient},
-          ratioMinusOne{tape.first.ratio - 1.0, tape.second.ratio - 1.0},
-          makeUp(tape.makeUp), quietFloat{tape.first.quietFloat, tape.second.quietFloat,
-                                          tape.first.quietFloat, tape.second.quietFloat} {}
+    explicit TapeCompressorPair(TapeCompressor& tape) : tape(tape), makeUp(tape.makeUp) {
+        for (int lane = 0; lane < 2; ++lane) {
+            const EnvelopeCompressor& comp = tape.compressors[static_cast<std::size_t>(lane)];
+            envelope[lane] = comp.envelopeDb;
+            threshold[lane] = comp.thresholdDb;
+            quietLevel[lane] = comp.quietLevel;
+            attack[lane] = comp.attackCoefficient;
+            release[lane] = comp.releaseCoefficient;
+            ratioMinusOne[lane] = comp.ratio - 1.0;
+        }
+        // Both lines, for the first sample of two and for the second.
+        const float quiet1 = tape.compressors[0].quietFloat, quiet2 = tape.compressors[1].quietFloat;
+        quietFloat = lanes::Float4{quiet1, quiet2, quiet1, quiet2};
+    }
     TapeCompressorPair(const TapeCompressorPair&) = delete;
     TapeCompressorPair& operator=(const TapeCompressorPair&) = delete;
 
     void store() const {
-        tape.first.envelopeDb = envelope[0];
-        tape.second.envelopeDb = envelope[1];
+        for (int lane = 0; lane < 2; ++lane)
+            tape.compressors[static_cast<std::size_t>(lane)].envelopeDb = envelope[lane];
     }
 
     // The two line values in lanes 0 and 1, compressed.
@@ -40,8 +45,6 @@ public:
         const Double2 level = abs(x) + 1e-25;
         const Long2 loud = level >= quietLevel;
         const int loudLanes = _mm_movemask_pd(reinterpret_cast<__m128d>(loud));
-        // At rest and below the threshold in both lanes: gain exactly 1, envelopes stay 0.
-        if (loudLanes == 0 && envelope[0] == 0.0 && envelope[1] == 0.0) return toFloat(x * makeUp);
         Double2 over{};
         if (loudLanes != 0) {
             const Double2 key{(loudLanes & 1) != 0 ? std::log(level[0]) * 8.685889638065037 : 0.0,
@@ -77,7 +80,7 @@ private:
     static CALVANE_INLINE lanes::Double2 exp(lanes::Double2 x) { return PreciseMath::exp(x); }
 
     TapeCompressor& tape;
-    lanes::Double2 envelope, threshold, quietLevel, attack, release, ratioMinusOne;
     double makeUp;
-    lanes::Float4 quietFloat;
+    lanes::Double2 envelope{}, threshold{}, quietLevel{}, attack{}, release{}, ratioMinusOne{};
+    lanes::Float4 quietFloat{};
 };

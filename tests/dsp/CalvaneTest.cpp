@@ -422,9 +422,10 @@ TEST(Calvane, BlockFormGivesTheBitsOfTheSampleForm) {
 }
 
 // Once the delay glide has come to rest (no drift, a step no longer changes the smoothed delay), the
-// block form skips the glide and, while nothing modulates, the modulation phase, bringing the phase up to
-// date at the end of each segment. Modulation switched on later must find the phase where the sample
-// form has it: phrases (onsets) restart it, cycles wrap it.
+// block form skips the glide and, while nothing modulates, reads two samples at a time. Modulation
+// switched on later must find the phase where the sample form has it: phrases (onsets) restart it,
+// cycles wrap it. A line switched off meanwhile must find its
+// state as it left it.
 TEST(Calvane, BlockFormAtRestGivesTheBitsOfTheSampleForm) {
     auto bySample = makeCore();
     auto byBlock = makeCore();
@@ -433,7 +434,7 @@ TEST(Calvane, BlockFormAtRestGivesTheBitsOfTheSampleForm) {
         core->setDelayTargets(1000.0, 1500.0);
     }
     // Bursts of noise with silences long enough for the onset detector to settle: a phrase every 0.5 s.
-    std::vector<float> x = noise(48000 * 14, 0.4f, 5u);
+    std::vector<float> x = noise(48000 * 18, 0.4f, 5u);
     for (std::size_t i = 0; i < x.size(); ++i)
         if (i % 24000 >= 4800) x[i] = 0.0f;
     const std::vector<float> shares(2 * Calvane::kMaxSegment, 0.5f);
@@ -486,6 +487,17 @@ TEST(Calvane, BlockFormAtRestGivesTheBitsOfTheSampleForm) {
              c.setDepth2(0.0f, 0.6f);
          }},
         {30011, [](Calvane& c) { c.setDepth1(0.3f, 1.0f); }},
+        // A line off at rest keeps its state (its lane is computed but not kept), and back on it runs
+        // with a detector of its own until the next block start finds the two alike.
+        {30011, [](Calvane& c) { c.setLineOn(1, false); }},
+        {30011, [](Calvane& c) { c.setLineOn(1, true); }},
+        {30011, [](Calvane& c) { c.setLineOn(0, false); }},
+        {30011,
+         [](Calvane& c) {
+             c.setLineOn(0, true);
+             c.setPitch2(0.9f, kRate); // one line shifting: its lane alone goes through a shifter
+         }},
+        {30011, [](Calvane& c) { c.setLineOn(0, false); }},
     };
     for (const Step& step : steps) {
         runFor(step.samples);
