@@ -64,13 +64,23 @@ std::pair<int, int> minorAndMicro(const char* version) {
 }
 
 // The UI and the plug-in's link to it live here, not in Calvane.ttl, so hosts without UI support
-// never read more than the plug-in itself.
+// never read more than the plug-in itself. Its features are here too, not in its own file: jalv decides
+// from what it loaded with the plug-in whether its window may be resized (ui:noUserResize), and without
+// that it keeps its window at the largest zoom step the UI had.
+//
+// The UI embeds in the host's window (ui:parent) and is served only from the host's idle calls, so both
+// are required. Its size changes only through the zoom steps, which it reports with ui:resize; edits are
+// framed by ui:touch where the host offers it.
 std::string uiManifest() {
     std::ostringstream out;
     out << "\n"
         << uri(kPluginUri) << "\n    ui:ui " << uri(Lv2UiLayout::kUiUri) << " .\n\n"
         << uri(Lv2UiLayout::kUiUri) << "\n    a ui:X11UI ;\n    ui:binary <" << Lv2UiLayout::kUiBinaryName
-        << "> ;\n    rdfs:seeAlso <" << Lv2UiLayout::kUiTurtleName << "> .\n";
+        << "> ;\n"
+        << "    lv2:requiredFeature ui:idleInterface , ui:parent ;\n"
+        << "    lv2:optionalFeature ui:resize , ui:touch , ui:noUserResize ;\n"
+        << "    lv2:extensionData ui:idleInterface ;\n"
+        << "    rdfs:seeAlso <" << Lv2UiLayout::kUiTurtleName << "> .\n";
     return out.str();
 }
 

@@ -10,9 +10,10 @@ class Parameters;
 // Writes the bundle's Turtle files from the parameter set and the factory presets, so port names,
 // symbols, defaults and presets come from the same tables as everything else. Build-time only.
 //
-//   manifest.ttl  the plug-in, its binary, its UI, and every preset (pointing at presets.ttl)
+//   manifest.ttl  the plug-in, its binary, its UI with its features, and every preset (pointing at
+//                 presets.ttl)
 //   Calvane.ttl   the plug-in: ports, features, extension data
-//   CalvaneUI.ttl the X11 UI: its features and extension data
+//   CalvaneUI.ttl the X11 UI's label
 //   presets.ttl   one pv:Preset per factory preset (all 39 port values) and one pv:Bank per category
 class Lv2TurtleWriter {
 public:

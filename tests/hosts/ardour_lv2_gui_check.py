@@ -5,8 +5,11 @@ Ardour opens the UI embedded in its plug-in window (suil's X11-in-GTK embedding,
 thread); the panel must match the headless render of the plug-in's port values as Ardour holds them (the
 values the session starts with: they reach the panel only through Ardour's port events, the UI's own
 first program differs). Closing the plug-in window and opening it again must show the same; a value typed
-into the panel must reach Ardour's port (its saved session holds it). Removing the plug-in while its UI
-is open must leave Ardour running and no window of the UI behind.
+into the panel and a mouse drag on the line-1 feedback knob must reach Ardour's ports (its saved session
+holds them) and the panel then show the headless render of the saved values; the toolbar's "next preset"
+must change several of Ardour's ports; a zoom step from the toolbar must resize Ardour's plug-in window
+(ui:resize) and the step back restore the UI's size. Removing the plug-in while its UI is open must
+leave Ardour running and no window of the UI behind.
 
 usage: ardour_lv2_gui_check.py BUNDLE_DIR EDITOR_RENDER OUT_DIR
   BUNDLE_DIR     the built bundle, e.g. build/lv2/Calvane.lv2 (with CalvaneUI.so)
@@ -28,27 +31,28 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from ardour_vst2_check import Ardour, log  # noqa: E402
 from ardour_vst2_gui_check import (ARDOUR, DRIVING_TOOLS, FIRST_PROCESSOR, HOST_TOOLS, LUASESSION,  # noqa: E402
-                                   MIX_BUTTON_FROM_RIGHT, Display, Failure, missing_tools, stop, wait_until,
-                                   wait_for_main_window, write_gui_config)
-from lv2_gui_check import (EDITOR_SIZE, REFERENCE_UNITS_TO_PIXELS, TIME_ENTRY_1, TOLERATED_DIFFERENCE,  # noqa: E402
-                           TYPED_MS, WINDOW_SIZE, differing_pixels, port_defaults, render)
+                                   MIX_BUTTON_FROM_RIGHT, Display, Failure, missing_tools, save_session, stop,
+                                   wait_until, wait_for_main_window, write_gui_config)
+from lv2_gui_check import (DRAG_UP, EDITOR_SIZE, FEED_1_CENTRE, NEXT_PRESET, REFERENCE_UNITS_TO_PIXELS,  # noqa: E402
+                           TIME_ENTRY_1, TOLERATED_DIFFERENCE, TYPED_MS, WINDOW_SIZE, ZOOM_IN, ZOOM_OUT_AT_1_7,
+                           ZOOMED_SIZES, differing_pixels, port_defaults, render)
 
 URI = "https://quillmark.com/lv2/calvane"
 # What the session starts with: line 1 unsynced at 500 ms, so its time entry field takes milliseconds.
 START_VALUES = {"sync_1": 0.0, "time_1": 0.25}
 
 
-def editor_window(display):
+def editor_window(display, sizes=(EDITOR_SIZE, WINDOW_SIZE)):
     """The UI's own window: the innermost viewable window of the editor's size."""
-    pattern = re.compile(r"^\s+(0x[0-9a-f]+) .*: \(\) +(%dx%d|%dx%d)\+" % (EDITOR_SIZE + WINDOW_SIZE))
+    pattern = re.compile(r"^\s+(0x[0-9a-f]+) .*: \(\) +(%s)\+" % "|".join("%dx%d" % size for size in sizes))
     found = [m.group(1) for m in map(pattern.match, display.tree().splitlines()) if m]
     found = [w for w in found if "IsViewable" in display.run("xwininfo", "-id", w)]
     return found[-1] if found else None
 
 
-def open_plugin_window(display):
+def open_plugin_window(display, sizes=(EDITOR_SIZE, WINDOW_SIZE)):
     display.click(*FIRST_PROCESSOR, repeat=2)
-    if not wait_until(lambda: display.search("^fx: ") and editor_window(display), 20):
+    if not wait_until(lambda: display.search("^fx: ") and editor_window(display, sizes), 20):
         raise Failure("the plug-in window with the UI did not open")
     time.sleep(2)  # a few idle ticks: the panel takes Ardour's port events and paints
     return display.search("^fx: ")
@@ -68,11 +72,27 @@ def window_origin(display, window):
     return int(x.group(1)), int(y.group(1))
 
 
-def saved_port_value(session_file, symbol):
-    """A plug-in port's value as Ardour saved it in its session file."""
+def saved_port_values(session_file):
+    """The plug-in's port values as Ardour saved them in its session file, by symbol."""
     text = open(session_file).read()
-    port = re.search(r'<Port symbol="%s" value="([^"]+)"' % re.escape(symbol), text)
-    return float(port.group(1)) if port else None
+    return {m.group(1): float(m.group(2)) for m in re.finditer(r'<Port symbol="([^"]+)" value="([^"]+)"', text)}
+
+
+def click_in(display, window, point):
+    x, y = window_origin(display, window)
+    display.click(x + point[0], y + point[1])
+
+
+def drag_up(display, window, centre, pixels):
+    x, y = window_origin(display, window)
+    x, y = x + round(centre[0]), y + round(centre[1])
+    display.run("xdotool", "mousemove", str(x), str(y))
+    time.sleep(0.3)
+    display.run("xdotool", "mousedown", "1")
+    for step in range(1, 11):
+        display.run("xdotool", "mousemove", str(x), str(y - pixels * step // 10))
+        time.sleep(0.05)
+    display.run("xdotool", "mouseup", "1")
 
 
 def main():
@@ -163,25 +183,95 @@ def main():
             status = 1
 
         step = "edit"
-        # Typed into the panel, then saved from Ardour's main window: the session holds the port's value.
-        wx, wy = window_origin(display, editor_window(display))
+        # Typed into the panel and a drag on the feedback knob, then saved from Ardour's main window: the
+        # session holds the ports' values.
+        session_file = os.path.join(session, "check.ardour")
+        before = saved_port_values(session_file)
+        ui = editor_window(display)
         field = [round(c * REFERENCE_UNITS_TO_PIXELS) for c in TIME_ENTRY_1]
-        display.click(wx + field[0], wy + field[1])
+        click_in(display, ui, field)
         time.sleep(0.5)
         display.run("xdotool", "key", "--delay", "30", "End", *["BackSpace"] * 12)
         display.run("xdotool", "type", "--delay", "60", str(TYPED_MS))
         display.run("xdotool", "key", "Return")
+        time.sleep(1.0)
+        drag_up(display, ui, FEED_1_CENTRE, DRAG_UP)
         time.sleep(1.5)
-        display.run("xdotool", "windowfocus", "--sync", main)
-        display.run("xdotool", "key", "ctrl+s")
-        time.sleep(2)
-        saved = saved_port_value(os.path.join(session, "check.ardour"), "time_1")
-        log(out, "Ardour's saved session: time_1 %s (typed %d ms = %g)" % (saved, TYPED_MS, TYPED_MS / 2000.0))
-        if saved is None or abs(saved - TYPED_MS / 2000.0) > 1e-6:
+        edited_shot = os.path.join(out, "editor-edited.png")
+        display.screenshot(edited_shot, ui)
+        save_session(display, main, session_file)
+        saved = saved_port_values(session_file)
+        log(out, "Ardour's saved session: time_1 %s (typed %d ms = %g)" % (saved.get("time_1"), TYPED_MS,
+                                                                            TYPED_MS / 2000.0))
+        if saved.get("time_1") is None or abs(saved["time_1"] - TYPED_MS / 2000.0) > 1e-6:
             log(out, "FAIL: the value typed into the panel did not reach Ardour's port")
+            status = 1
+        expected = before.get("feed_1", -1.0) + DRAG_UP / 200.0
+        log(out, "Ardour's saved session: feed_1 %s (dragged up %d px from %s: expected %g)"
+            % (saved.get("feed_1"), DRAG_UP, before.get("feed_1"), expected))
+        if saved.get("feed_1") is None or abs(saved["feed_1"] - expected) > 0.02:
+            log(out, "FAIL: the drag on the feedback knob did not reach Ardour's port")
+            status = 1
+        edited = render(render_tool, out, "reference-edited", [(ports[s][0], repr(v)) for s, v in saved.items()
+                                                               if s in ports])
+        differing = differing_pixels(out, edited_shot, edited, "editor-edited")
+        log(out, "edited UI vs headless render of the saved values: %d of %d pixels differ" % (differing, total))
+        if differing > TOLERATED_DIFFERENCE * total:
+            log(out, "FAIL: after the edits the UI does not show the headless render of Ardour's values")
             status = 1
         if process.poll() is not None:
             raise Failure("Ardour died (code %s)" % process.returncode)
+
+        step = "toolbar preset"
+        # The preset stepper's "next" half: the UI's core takes the next preset and writes every port
+        # that differs.
+        click_in(display, ui, NEXT_PRESET)
+        time.sleep(1.5)
+        save_session(display, main, session_file)
+        stepped = saved_port_values(session_file)
+        moved = sorted(s for s in stepped if abs(stepped[s] - saved.get(s, -1.0)) > 1e-6)
+        log(out, "next preset from the toolbar: %d of %d ports changed in Ardour (%s)"
+            % (len(moved), len(stepped), ", ".join(moved[:12])))
+        if len(moved) < 2:
+            log(out, "FAIL: the toolbar's preset did not reach Ardour's ports")
+            status = 1
+
+        step = "zoom"
+        # A zoom step asks the host for the new size (ui:resize): Ardour's plug-in window follows, both
+        # ways. Closed and opened again in between, the UI comes at the new step (the user's preference)
+        # and the window fits it.
+        _, _, host_width, host_height = display.geometry(window)
+        click_in(display, ui, ZOOM_IN)
+        zoomed = wait_until(lambda: editor_window(display, ZOOMED_SIZES) is not None, 5.0)
+        time.sleep(1)
+        _, _, width, height = display.geometry(window)
+        display.screenshot(os.path.join(out, "screen-zoomed.png"))
+        log(out, "zoom in: UI window %s; Ardour's plug-in window %dx%d -> %dx%d"
+            % ("found" if zoomed else "NOT found", host_width, host_height, width, height))
+        if not zoomed or width < ZOOMED_SIZES[0][0] or height < ZOOMED_SIZES[0][1]:
+            log(out, "FAIL: the zoom step did not resize Ardour's plug-in window")
+            status = 1
+        time.sleep(3)  # the zoom message closes after 2.5 s
+        display.send_delete(window)
+        if not wait_until(lambda: editor_window(display, ZOOMED_SIZES) is None):
+            raise Failure("the UI stayed on screen after the plug-in window closed")
+        time.sleep(0.5)
+        window = open_plugin_window(display, ZOOMED_SIZES)
+        _, _, width, height = display.geometry(window)
+        log(out, "zoomed, closed and opened again: Ardour's plug-in window %dx%d" % (width, height))
+        if width < ZOOMED_SIZES[0][0] or height < ZOOMED_SIZES[0][1]:
+            log(out, "FAIL: Ardour's plug-in window does not fit the reopened UI's zoom step")
+            status = 1
+        click_in(display, editor_window(display, ZOOMED_SIZES), ZOOM_OUT_AT_1_7)
+        back = wait_until(lambda: editor_window(display) is not None, 5.0)
+        time.sleep(1)
+        _, _, width, height = display.geometry(window)
+        log(out, "zoom out: UI window back at %dx%d: %s; Ardour's plug-in window %dx%d"
+            % (EDITOR_SIZE[0], EDITOR_SIZE[1], "yes" if back else "NO", width, height))
+        if not back or (width, height) != (host_width, host_height):
+            log(out, "FAIL: the zoom step back did not restore the UI's and Ardour's window's size")
+            status = 1
+        time.sleep(3)
 
         step = "remove while open"
         # With no window manager the plug-in window sits over the strip: move it aside, then select the

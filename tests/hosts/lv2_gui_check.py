@@ -3,10 +3,15 @@
 
 jalv starts the plug-in with a few control values of its own (-c); the UI embedded in jalv's window must
 show exactly the headless render of that state (the host's values reached the panel through port
-events). A value typed into the panel must reach the plug-in's port, and no other port may change (jalv's
-saved state holds the plug-in's port values). A factory preset chosen from jalv's own menu while the UI
-is open must then move the panel to the headless render of that preset. Opened again at another zoom
-step (the user's preference), the UI must show that step's render and jalv's window take its size.
+events). A value typed into the panel and a mouse drag on the line-1 feedback knob must reach the plug-in's
+ports, no other port may change (jalv's saved state holds the plug-in's port values), and the panel must
+then show the headless render of the saved values. jalv gives the UI no ui:touch (it sets no touch
+function in suil), so the drag's grab and release reach no host there. A zoom step from the toolbar's
+zoom button must resize jalv's window through ui:resize and the step back restore it; the toolbar's
+"next preset" must change several of the plug-in's ports. A factory preset chosen from jalv's own menu
+while the UI is open must then move the panel to the headless render of that preset. Opened again at
+another zoom step (the user's preference), the UI must show that step's render and jalv's window take
+its size.
 
 usage: lv2_gui_check.py BUNDLE_DIR EDITOR_RENDER OUT_DIR
   BUNDLE_DIR     the built bundle, e.g. build/lv2/Calvane.lv2 (with CalvaneUI.so)
@@ -38,8 +43,17 @@ REFERENCE_UNITS_TO_PIXELS = 1.4
 # Line 1's time entry field (reference units), and what the host starts with: line 1 unsynced, so the
 # field shows and takes milliseconds, at 500 ms.
 TIME_ENTRY_1 = (199, 154)
-HOST_VALUES = {"sync_1": 0.0, "time_1": 0.25, "feed_1": 0.9}
+HOST_VALUES = {"sync_1": 0.0, "time_1": 0.25, "feed_1": 0.6}
 TYPED_MS = 250
+# The line-1 "feedback" knob (port feed_1): its centre at the default zoom step, and the drag up.
+FEED_1_CENTRE = (520 * REFERENCE_UNITS_TO_PIXELS, 107 * REFERENCE_UNITS_TO_PIXELS)
+DRAG_UP = 40  # pixels: +40/200 in the knobs' linear mode
+# The toolbar's preset stepper's "next" half and the zoom button's halves (right in, left out); one step
+# in from the default (factor 1.4) is factor 1.7, 1278.4 x 788.8 units.
+NEXT_PRESET = (round(475.8 * REFERENCE_UNITS_TO_PIXELS), round(38 * REFERENCE_UNITS_TO_PIXELS))
+ZOOM_IN = (round(739 * REFERENCE_UNITS_TO_PIXELS), round(18 * REFERENCE_UNITS_TO_PIXELS))
+ZOOM_OUT_AT_1_7 = (round(717 * 1.7), round(18 * 1.7))
+ZOOMED_SIZES = ((1278, 788), (1279, 789))
 # jalv 1.6's menus, from the top-left of its window: File > Save, and Presets, whose first bank is this.
 JALV_FILE_MENU = (18, 12)
 JALV_SAVE_ITEM = (46, 38)
@@ -177,6 +191,51 @@ class Session:
         y = re.search(r"Absolute upper-left Y:\s+(-?\d+)", info)
         return int(x.group(1)), int(y.group(1))
 
+    def geometry(self, window):
+        values = dict(line.split("=") for line in self.run("xdotool", "getwindowgeometry", "--shell",
+                                                            window).split())
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def click_in(self, window, point):
+        x, y = self.origin(window)
+        self.run("xdotool", "mousemove", str(x + point[0]), str(y + point[1]), "click", "1")
+
+    def drag_up(self, window, centre, pixels):
+        x, y = self.origin(window)
+        x, y = x + round(centre[0]), y + round(centre[1])
+        self.run("xdotool", "mousemove", str(x), str(y))
+        time.sleep(0.3)
+        self.run("xdotool", "mousedown", "1")
+        for step in range(1, 11):
+            self.run("xdotool", "mousemove", str(x), str(y - pixels * step // 10))
+            time.sleep(0.05)
+        self.run("xdotool", "mouseup", "1")
+
+    def save_state(self, main_window, folder):
+        """jalv's File > Save: writes the plug-in's port values into a state folder; gives them. Its menu
+        and its file dialog are driven by their places in jalv 1.6's window (no window manager: the
+        windows sit at the screen's top-left)."""
+        mx, my = self.origin(main_window)
+        self.run("xdotool", "mousemove", str(mx + JALV_FILE_MENU[0]), str(my + JALV_FILE_MENU[1]), "click", "1")
+        time.sleep(0.8)
+        self.run("xdotool", "mousemove", str(mx + JALV_SAVE_ITEM[0]), str(my + JALV_SAVE_ITEM[1]), "click", "1")
+        if not self.wait(lambda: self.run("xdotool", "search", "--name", "^Save State$").strip(), 10):
+            raise Failure("jalv's save dialog did not open")
+        time.sleep(1.0)
+        dialog = self.run("xdotool", "search", "--name", "^Save State$").split()[0]
+        self.run("xdotool", "windowfocus", "--sync", dialog)
+        self.run("xdotool", "key", "ctrl+a")
+        self.run("xdotool", "type", "--delay", "20", folder)
+        time.sleep(0.5)
+        dx, dy = self.origin(dialog)
+        width, height = self.geometry(dialog)
+        # The Save button, bottom right (Return would go to the name field's completion list).
+        self.run("xdotool", "mousemove", str(dx + width - 50), str(dy + height - 25), "click", "1")
+        if not self.wait(lambda: os.path.exists(os.path.join(folder, "state.ttl")), 10):
+            raise Failure("jalv saved no state")
+        time.sleep(0.5)
+        return saved_port_values(folder)
+
     def close(self):
         for process in reversed(self.processes):
             stop(process)
@@ -244,7 +303,8 @@ def main():
             status = 1
 
         step = "edit"
-        # Click into the field, replace its text, confirm: the panel sends the new time as an edit.
+        # Click into the field, replace its text, confirm: the panel sends the new time as an edit. Then a
+        # drag on the feedback knob.
         x, y = session.origin(window)
         field = [round(c * REFERENCE_UNITS_TO_PIXELS) for c in TIME_ENTRY_1]
         session.run("xdotool", "mousemove", str(x + field[0]), str(y + field[1]), "click", "1")
@@ -253,53 +313,83 @@ def main():
         session.run("xdotool", "type", "--delay", "60", str(TYPED_MS))
         session.run("xdotool", "key", "Return")
         time.sleep(1.0)
-        session.run("import", "-window", window, os.path.join(out, "editor-edited.png"))
+        session.drag_up(window, FEED_1_CENTRE, DRAG_UP)
+        time.sleep(1.0)
+        edited_shot = os.path.join(out, "editor-edited.png")
+        session.run("import", "-window", window, edited_shot)
 
         step = "save"
-        # jalv's File > Save writes the plug-in's port values into a state folder. Its menu and its file
-        # dialog are driven by their places in jalv 1.6's window (no window manager: the windows sit at
-        # the screen's top-left).
-        saved = os.path.join(out, "saved-state")
         main_window = session.run("xdotool", "search", "--name", "^Calvane by Quillmark").split()
         if not main_window:
             raise Failure("jalv's window not found")
-        mx, my = session.origin(main_window[0])
-        session.run("xdotool", "mousemove", str(mx + JALV_FILE_MENU[0]), str(my + JALV_FILE_MENU[1]), "click", "1")
-        time.sleep(0.8)
-        session.run("xdotool", "mousemove", str(mx + JALV_SAVE_ITEM[0]), str(my + JALV_SAVE_ITEM[1]), "click", "1")
-        if not session.wait(lambda: session.run("xdotool", "search", "--name", "^Save State$").strip(), 10):
-            raise Failure("jalv's save dialog did not open")
-        time.sleep(1.0)
-        dialog = session.run("xdotool", "search", "--name", "^Save State$").split()[0]
-        session.run("xdotool", "windowfocus", "--sync", dialog)
-        session.run("xdotool", "key", "ctrl+a")
-        session.run("xdotool", "type", "--delay", "20", saved)
-        time.sleep(0.5)
-        dx, dy = session.origin(dialog)
-        values = dict(line.split("=") for line in session.run("xdotool", "getwindowgeometry", "--shell",
-                                                              dialog).split())
-        width, height = int(values["WIDTH"]), int(values["HEIGHT"])
-        # The Save button, bottom right (Return would go to the name field's completion list).
-        session.run("xdotool", "mousemove", str(dx + width - 50), str(dy + height - 25), "click", "1")
-        if not session.wait(lambda: os.path.exists(os.path.join(saved, "state.ttl")), 10):
-            raise Failure("jalv saved no state")
-        time.sleep(0.5)
-        values = saved_port_values(saved)
+        main_window = main_window[0]
+        values = session.save_state(main_window, os.path.join(out, "saved-state"))
         expected = TYPED_MS / 2000.0
         log(out, "port values jalv saved: time_1 %s (typed %d ms = %g)" % (values.get("time_1"), TYPED_MS, expected))
         if values.get("time_1") is None or abs(values["time_1"] - expected) > 1e-6:
             log(out, "FAIL: the value typed into the panel did not reach the plug-in's port")
             status = 1
+        expected = HOST_VALUES["feed_1"] + DRAG_UP / 200.0
+        log(out, "port values jalv saved: feed_1 %s (dragged up %d px from %g: expected %g)"
+            % (values.get("feed_1"), DRAG_UP, HOST_VALUES["feed_1"], expected))
+        if values.get("feed_1") is None or abs(values["feed_1"] - expected) > 0.02:
+            log(out, "FAIL: the drag on the feedback knob did not reach the plug-in's port")
+            status = 1
+        # "link Feeds" is on from the start: line 2's feedback follows line 1's, and the host must hear it.
+        linked = float(started_values["link_feeds"]) > 0.0
+        log(out, "port values jalv saved: feed_2 %s (feeds %s)" % (values.get("feed_2"),
+                                                                   "linked" if linked else "not linked"))
+        if linked and values.get("feed_2") != values.get("feed_1"):
+            log(out, "FAIL: line 2's linked feedback did not follow the drag into the plug-in's port")
+            status = 1
+        edited_ports = ("time_1", "feed_1", "feed_2") if linked else ("time_1", "feed_1")
         changed = [s for s, v in started_values.items()
-                   if s != "time_1" and abs(values.get(s, -1.0) - float(v)) > 1e-6]
+                   if s not in edited_ports and abs(values.get(s, -1.0) - float(v)) > 1e-6]
         log(out, "other ports that differ from what jalv started with: %s" % (", ".join(changed) or "none"))
         if changed:
             log(out, "FAIL: the UI changed ports it was not asked to")
             status = 1
+        edited = render(render_tool, out, "reference-edited", [(ports[s][0], repr(v)) for s, v in values.items()
+                                                               if s in ports])
+        differing = differing_pixels(out, edited_shot, edited, "editor-edited")
+        log(out, "edited editor vs headless render of the saved values: %d of %d pixels differ" % (differing, total))
+        if differing > TOLERATED_DIFFERENCE * total:
+            log(out, "FAIL: after the edits the UI does not show the headless render of the plug-in's values")
+            status = 1
+
+        step = "zoom"
+        # The toolbar's zoom button: the UI asks for the new size with ui:resize and jalv's window follows;
+        # the step back restores both.
+        host_size = session.geometry(main_window)
+        session.click_in(window, ZOOM_IN)
+        zoomed = session.wait(lambda: session.editor_window(ZOOMED_SIZES) is not None, 5)
+        zoomed_size = session.geometry(main_window)
+        session.run("import", "-window", "root", os.path.join(out, "screen-zoomed.png"))
+        log(out, "zoom in: editor window of %s %s; jalv's window %dx%d -> %dx%d" % (
+            " or ".join("%dx%d" % size for size in ZOOMED_SIZES), "found" if zoomed else "NOT found",
+            host_size[0], host_size[1], zoomed_size[0], zoomed_size[1]))
+        if not zoomed or zoomed_size[0] < ZOOMED_SIZES[0][0] or zoomed_size[1] <= host_size[1]:
+            log(out, "FAIL: the zoom step did not resize jalv's window")
+            status = 1
+        time.sleep(3)  # the zoom message closes after 2.5 s
+        if zoomed:
+            session.click_in(session.editor_window(ZOOMED_SIZES), ZOOM_OUT_AT_1_7)
+        back = session.wait(lambda: session.editor_window() is not None and session.geometry(main_window) ==
+                            host_size, 5)
+        back_size = session.geometry(main_window)
+        log(out, "zoom out: editor window back at %dx%d: %s; jalv's window %dx%d" % (
+            EDITOR_SIZE[0], EDITOR_SIZE[1], "yes" if session.editor_window() else "NO", back_size[0], back_size[1]))
+        if not back:
+            log(out, "FAIL: the zoom step back did not restore the editor's and jalv's window's size")
+            status = 1
+        time.sleep(3)
+        window = session.editor_window() or window
+
         step = "host preset"
         # A preset chosen from jalv's own menu while the UI is open. Which preset sits where in the menu
         # follows lilv's order, which varies with the bundle's path; so the panel must equal the render
         # of one preset of that bank, and one that differs from what it showed before.
+        mx, my = session.origin(main_window)
         session.run("xdotool", "mousemove", str(mx + JALV_PRESETS_MENU[0]), str(my + JALV_PRESETS_MENU[1]), "click",
                     "1")
         time.sleep(0.8)
@@ -310,12 +400,12 @@ def main():
         preset_shot = os.path.join(out, "editor-host-preset.png")
         session.run("import", "-window", window, preset_shot)
         matched = None
-        for number, (label, values) in enumerate(bank_presets(bundle, HOST_PRESET_BANK)):
+        for number, (label, preset_values) in enumerate(bank_presets(bundle, HOST_PRESET_BANK)):
             reference = render(render_tool, out, "reference-preset-%d" % number,
-                               [(ports[s][0], v) for s, v in values.items()])
+                               [(ports[s][0], v) for s, v in preset_values.items()])
             if differing_pixels(out, preset_shot, reference, "editor-host-preset-%d" % number) <= (
                     TOLERATED_DIFFERENCE * total):
-                matched = label
+                matched, matched_values = label, preset_values
                 break
         log(out, "after jalv applied a preset of '%s': the panel shows %s" % (
             HOST_PRESET_BANK, "the render of '%s'" % matched if matched else "no preset of that bank"))
@@ -324,6 +414,21 @@ def main():
             status = 1
         if differing_pixels(out, preset_shot, os.path.join(out, "editor-edited.png"), "editor-before-preset") == 0:
             log(out, "FAIL: the panel did not move when the host applied the preset")
+            status = 1
+
+        step = "toolbar preset"
+        # The preset stepper's "next" half: the UI's core takes the next preset of its category, and every
+        # port that differs is written.
+        # What the ports hold before: the host's preset the panel matched, or the values saved last.
+        before = {s: float(v) for s, v in matched_values.items()} if matched else values
+        session.click_in(window, NEXT_PRESET)
+        time.sleep(1.0)
+        stepped = session.save_state(main_window, os.path.join(out, "saved-state-next-preset"))
+        moved = sorted(s for s in stepped if abs(stepped[s] - before.get(s, -1.0)) > 1e-6)
+        log(out, "next preset from the toolbar: %d of %d ports changed in jalv (%s)"
+            % (len(moved), len(stepped), ", ".join(moved[:12])))
+        if len(moved) < 2:
+            log(out, "FAIL: the toolbar's preset did not reach the plug-in's ports")
             status = 1
         if host.poll() is not None:
             raise Failure("jalv exited (code %s)" % host.returncode)

@@ -50,9 +50,12 @@ unsigned long Lv2UiWindow::newestChild(unsigned long parent) {
 void Lv2UiWindow::setFixedSize(unsigned long window, int width, int height) {
     Connection connection;
     if (connection.display == nullptr || window == 0 || width <= 0 || height <= 0) return;
+    // No minimum: suil's GTK2 embedding (Ardour) pins its widget to the minimum it finds when the window
+    // is shown, so no later ui:resize could grow or shrink it; the size asked with ui:resize is the
+    // minimum there and in the GTK3 embedding.
     XSizeHints hints{};
-    hints.flags = PMinSize | PMaxSize | PBaseSize;
-    hints.min_width = hints.max_width = hints.base_width = width;
-    hints.min_height = hints.max_height = hints.base_height = height;
+    hints.flags = PMaxSize | PBaseSize;
+    hints.max_width = hints.base_width = width;
+    hints.max_height = hints.base_height = height;
     XSetWMNormalHints(connection.display, window, &hints);
 }

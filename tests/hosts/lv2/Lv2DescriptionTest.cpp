@@ -238,8 +238,8 @@ TEST_F(Lv2Description, TheX11UiNamesItsBinaryAndWhatItNeedsOfTheHost) {
     EXPECT_TRUE(std::filesystem::exists(binary)) << binary;
     lilv_free(binary);
 
-    // The UI's own description comes with its file (rdfs:seeAlso), which hosts load when they look at the UI.
-    ASSERT_GE(lilv_world_load_resource(world.get(), lilv_ui_get_uri(ui)), 0);
+    // Read without loading the UI's own file (rdfs:seeAlso), as jalv does: a feature only that file named
+    // would not reach such a host (jalv would let its window be resized and keep it at the largest zoom).
     auto objects = [&](const char* predicate) {
         std::set<std::string> found;
         LilvNodes* nodes =

@@ -1,0 +1,230 @@
+// The built UI module (CalvaneUI.so) loaded as a host loads it: instantiated in the host's X window with
+// recording write, ui:resize and ui:touch functions, served from its idle interface, and driven by mouse
+// events sent to its window. What the host must see: a drag as port writes between touch grab and
+// release, a zoom step as a resize request with size hints that let the embedding follow, and a preset
+// from the toolbar as port writes outside any gesture.
+// gtest first: Xlib's macros (None, Bool, Status) would break its headers.
+#include <gtest/gtest.h>
+
+#include "TestEnvironment.h"
+#include "TestXServer.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <dlfcn.h>
+#include <lv2/ui/ui.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr const char* kPluginUri = "https://quillmark.com/lv2/calvane";
+constexpr std::uint32_t kFeed1 = 8;
+constexpr float kFeed1AtStart = 0.34f; // the first program's value
+// Places on the panel at the default zoom step (factor 1.4), in window pixels.
+constexpr int kFeed1X = 728, kFeed1Y = 150; // the line-1 feedback knob's centre
+constexpr int kDragUp = 40;                 // +0.2 in the knobs' linear mode
+constexpr int kZoomInX = 1035, kZoomInY = 25;
+constexpr int kZoomOutAt17X = 1219, kZoomOutAt17Y = 31;
+constexpr int kNextPresetX = 666, kNextPresetY = 53;
+
+struct Call {
+    enum Kind { Write, Grab, Release, Resize } kind;
+    std::uint32_t port = 0;
+    float value = 0.0f;
+    int width = 0;
+    int height = 0;
+};
+
+std::vector<Call> calls;
+
+void writePort(LV2UI_Controller, std::uint32_t port, std::uint32_t size, std::uint32_t format,
+               const void* buffer) {
+    if (format != 0 || size != sizeof(float)) return;
+    float value = 0.0f;
+    std::memcpy(&value, buffer, sizeof value);
+    calls.push_back({Call::Write, port, value});
+}
+
+LV2UI_Touch touch = {nullptr, [](LV2UI_Feature_Handle, std::uint32_t port, bool grabbed) {
+                         calls.push_back({grabbed ? Call::Grab : Call::Release, port});
+                     }};
+LV2UI_Resize resize = {nullptr, [](LV2UI_Feature_Handle, int width, int height) {
+                           calls.push_back({Call::Resize, 0, 0.0f, width, height});
+                           return 0;
+                       }};
+
+class Lv2UiInAHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!server.available) GTEST_SKIP() << server.problem;
+        const std::string bundle = (testsupport::buildDirectory() / "lv2" / "Calvane.lv2").string() + "/";
+        module = dlopen((bundle + "CalvaneUI.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(module, nullptr) << dlerror();
+        auto entry =
+            reinterpret_cast<const LV2UI_Descriptor* (*)(std::uint32_t)>(dlsym(module, "lv2ui_descriptor"));
+        ASSERT_NE(entry, nullptr);
+        descriptor = entry(0);
+        ASSERT_NE(descriptor, nullptr);
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1400, 900, 0, 0, 0);
+        XMapWindow(display, parent);
+        XSync(display, False);
+        const LV2_Feature parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(parent)};
+        const LV2_Feature resizeFeature = {LV2_UI__resize, &resize};
+        const LV2_Feature touchFeature = {LV2_UI__touch, &touch};
+        const LV2_Feature* features[] = {&parentFeature, &resizeFeature, &touchFeature, nullptr};
+        LV2UI_Widget widget = nullptr;
+        handle = descriptor->instantiate(descriptor, kPluginUri, bundle.c_str(), writePort, nullptr, &widget,
+                                         features);
+        ASSERT_NE(handle, nullptr);
+        window = static_cast<Window>(reinterpret_cast<std::uintptr_t>(widget));
+        idleInterface =
+            static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
+        ASSERT_NE(idleInterface, nullptr);
+        idle(5);
+        calls.clear();
+    }
+
+    void TearDown() override {
+        if (handle != nullptr) descriptor->cleanup(handle);
+        if (display != nullptr) {
+            XDestroyWindow(display, parent);
+            XCloseDisplay(display);
+        }
+        // The module stays mapped (-z nodelete); closing it only balances the open.
+        if (module != nullptr) dlclose(module);
+        calls.clear();
+    }
+
+    void idle(int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            idleInterface->idle(handle);
+            XSync(display, False);
+            while (XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        }
+    }
+
+    void send(int type, int x, int y, unsigned int state) {
+        // Button and motion events share these fields' places.
+        XEvent event{};
+        XButtonEvent& button = event.xbutton;
+        button.type = type;
+        button.send_event = True;
+        button.display = display;
+        button.window = window;
+        button.root = DefaultRootWindow(display);
+        button.time = CurrentTime;
+        button.x = button.x_root = x;
+        button.y = button.y_root = y;
+        button.state = state;
+        button.same_screen = True;
+        if (type == MotionNotify)
+            event.xmotion.is_hint = NotifyNormal;
+        else
+            button.button = Button1;
+        XSendEvent(display, window, False, 0, &event);
+        XSync(display, False);
+        idle(2);
+    }
+
+    void click(int x, int y) {
+        send(ButtonPress, x, y, 0);
+        send(ButtonRelease, x, y, Button1Mask);
+        idle(3);
+    }
+
+    XSizeHints hints() {
+        XSizeHints found{};
+        long supplied = 0;
+        XGetWMNormalHints(display, window, &found, &supplied);
+        return found;
+    }
+
+    testsupport::TestXServer server;
+    void* module = nullptr;
+    const LV2UI_Descriptor* descriptor = nullptr;
+    Display* display = nullptr;
+    Window parent = 0;
+    Window window = 0;
+    LV2UI_Handle handle = nullptr;
+    const LV2UI_Idle_Interface* idleInterface = nullptr;
+};
+
+TEST_F(Lv2UiInAHost, ADragIsPortWritesBetweenTouchGrabAndRelease) {
+    send(ButtonPress, kFeed1X, kFeed1Y, 0);
+    for (int step = 1; step <= 10; ++step)
+        send(MotionNotify, kFeed1X, kFeed1Y - kDragUp * step / 10, Button1Mask);
+    send(ButtonRelease, kFeed1X, kFeed1Y - kDragUp, Button1Mask);
+    idle(3);
+
+    int grab = -1, release = -1, firstWrite = -1, lastWrite = -1;
+    for (int i = 0; i < static_cast<int>(calls.size()); ++i) {
+        const Call& call = calls[static_cast<std::size_t>(i)];
+        if (call.port != kFeed1) continue;
+        if (call.kind == Call::Grab && grab < 0) grab = i;
+        if (call.kind == Call::Release) release = i;
+        if (call.kind == Call::Write) {
+            if (firstWrite < 0) firstWrite = i;
+            lastWrite = i;
+        }
+    }
+    ASSERT_GE(firstWrite, 0) << "the drag wrote no value to the port";
+    EXPECT_NEAR(calls[static_cast<std::size_t>(lastWrite)].value, kFeed1AtStart + kDragUp / 200.0f, 0.02f);
+    EXPECT_GE(grab, 0);
+    EXPECT_LT(grab, firstWrite);
+    EXPECT_GT(release, lastWrite);
+}
+
+// The size goes to the host first; the hints give base and largest size but no smallest, which suil's
+// GTK2 embedding would keep as its widget's size from the moment the window is shown.
+TEST_F(Lv2UiInAHost, AZoomStepAsksTheHostForTheNewSizeBothWays) {
+    struct Step {
+        int x, y, width, height;
+    };
+    bool first = true;
+    for (const Step& step :
+         {Step{kZoomInX, kZoomInY, 1278, 788}, Step{kZoomOutAt17X, kZoomOutAt17Y, 1052, 649}}) {
+        if (!first) idle(200); // the zoom message closes after 2.5 s of idle calls
+        first = false;
+        calls.clear();
+        click(step.x, step.y);
+        idle(5);
+        ASSERT_FALSE(calls.empty()) << "no resize for the step to " << step.width;
+        const Call& last = calls.back();
+        EXPECT_EQ(last.kind, Call::Resize);
+        EXPECT_EQ(last.width, step.width);
+        EXPECT_EQ(last.height, step.height);
+        const XSizeHints found = hints();
+        EXPECT_EQ(found.flags & PMinSize, 0);
+        ASSERT_NE(found.flags & PMaxSize, 0);
+        EXPECT_EQ(found.max_width, step.width);
+        EXPECT_EQ(found.max_height, step.height);
+        EXPECT_EQ(found.base_width, step.width);
+    }
+}
+
+// The first step writes every port (the host told none); the second only those the two presets differ in.
+TEST_F(Lv2UiInAHost, APresetFromTheToolbarIsWrittenToThePortsOutsideAnyGesture) {
+    click(kNextPresetX, kNextPresetY);
+    calls.clear();
+    click(kNextPresetX, kNextPresetY);
+    std::vector<std::uint32_t> written;
+    for (const Call& call : calls) {
+        EXPECT_EQ(call.kind, Call::Write) << "port " << call.port;
+        if (call.kind == Call::Write) written.push_back(call.port);
+    }
+    EXPECT_GE(written.size(), 2u);
+    EXPECT_LT(written.size(), 39u);
+}
+
+} // namespace
