@@ -180,7 +180,7 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
     EchoLinePair both(lines, lowPasses, highPasses, lineOn, feeds, phaseSigns, outputs[1], !driftOn);
     const double maxDriftOffset = driftOn ? driftDepth * sampleRate : 0.0;
     const bool readsFirst = both.readsClearOfWrites(n, maxDriftOffset);
-    auto run = [&](auto resting, auto&& shift) {
+    auto run = [&](auto resting, auto&& shift) CALVANE_INLINE_LAMBDA {
         if (readsFirst) {
             int i = 0;
             if (both.readsIndependent()) {
@@ -201,7 +201,7 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
                                                       driftOffsets[i], shift));
         }
     };
-    auto runWith = [&](auto&& shift) {
+    auto runWith = [&](auto&& shift) CALVANE_INLINE_LAMBDA {
         both.isResting() ? run(std::true_type{}, shift) : run(std::false_type{}, shift);
     };
     // A line that is off leaves its shifter as it is.

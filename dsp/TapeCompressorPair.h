@@ -16,19 +16,20 @@
 // such branch. The log is only taken in a lane whose level reaches the threshold, as there.
 class TapeCompressorPair {
 public:
+    // The lanes are filled whole: a lane written on its own keeps the envelope in memory through the
+    // per-sample loop (a store every sample).
     explicit TapeCompressorPair(TapeCompressor& tape) : tape(tape), makeUp(tape.makeUp) {
-        for (int lane = 0; lane < 2; ++lane) {
-            const EnvelopeCompressor& comp = tape.compressors[static_cast<std::size_t>(lane)];
-            envelope[lane] = comp.envelopeDb;
-            threshold[lane] = comp.thresholdDb;
-            quietLevel[lane] = comp.quietLevel;
-            attack[lane] = comp.attackCoefficient;
-            release[lane] = comp.releaseCoefficient;
-            ratioMinusOne[lane] = comp.ratio - 1.0;
-        }
+        using lanes::pair;
+        const EnvelopeCompressor& a = tape.compressors[0];
+        const EnvelopeCompressor& b = tape.compressors[1];
+        envelope = pair(a.envelopeDb, b.envelopeDb);
+        threshold = pair(a.thresholdDb, b.thresholdDb);
+        quietLevel = pair(a.quietLevel, b.quietLevel);
+        attack = pair(a.attackCoefficient, b.attackCoefficient);
+        release = pair(a.releaseCoefficient, b.releaseCoefficient);
+        ratioMinusOne = pair(a.ratio - 1.0, b.ratio - 1.0);
         // Both lines, for the first sample of two and for the second.
-        const float quiet1 = tape.compressors[0].quietFloat, quiet2 = tape.compressors[1].quietFloat;
-        quietFloat = lanes::Float4{quiet1, quiet2, quiet1, quiet2};
+        quietFloat = lanes::Float4{a.quietFloat, b.quietFloat, a.quietFloat, b.quietFloat};
     }
     TapeCompressorPair(const TapeCompressorPair&) = delete;
     TapeCompressorPair& operator=(const TapeCompressorPair&) = delete;

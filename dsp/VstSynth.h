@@ -111,12 +111,14 @@ private:
     Calvane core;
 
     // Per-segment scratch, in stage order: the usable input pairs (left, right) and their sums, the echo
-    // input, the lines' input shares (pairs), the raw line outputs (pairs) and the wet pairs.
+    // input, the lines' input shares (pairs), the raw line outputs (pairs) and the wet pairs. The loops
+    // move them four floats at a time: aligned to 16 bytes, no such access splits across cache lines,
+    // whatever the size of the members above.
     static constexpr int kSegment = Calvane::kMaxSegment;
-    float inputPairs[2 * kSegment] = {};
-    float inputSums[kSegment] = {};
-    float echoInput[kSegment] = {};
-    float sharePairs[2 * kSegment] = {};
-    float linePairs[2 * kSegment] = {};
-    float wetPairs[2 * kSegment] = {};
+    alignas(16) float inputPairs[2 * kSegment] = {};
+    alignas(16) float inputSums[kSegment] = {};
+    alignas(16) float echoInput[kSegment] = {};
+    alignas(16) float sharePairs[2 * kSegment] = {};
+    alignas(16) float linePairs[2 * kSegment] = {};
+    alignas(16) float wetPairs[2 * kSegment] = {};
 };
