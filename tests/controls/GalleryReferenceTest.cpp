@@ -44,24 +44,8 @@ TEST_F(GalleryReference, EverySheetMatchesItsReviewedRender) {
             SCOPED_TRACE(file);
             auto sheet = ControlsGallery::renderSheet(name, zoom, *palettes, CALVANE_SOURCE_RESOURCES_DIR);
             ASSERT_TRUE(sheet);
-            const auto path = references / file;
-            if (update) {
-                ASSERT_TRUE(sheet->savePng(path.string()));
-                continue;
-            }
-            auto reference = CBitmap::createFromPng(path.string());
-            ASSERT_TRUE(reference) << "missing reference " << path;
-            const auto difference = toolkittest::compareImages(*sheet, *reference, kChannelTolerance);
-            ASSERT_TRUE(difference.sameSize);
-            if (difference.differingFraction > kAllowedDifferingFraction) {
-                const auto folder = testsupport::buildDirectory() / "controls-render-failures";
-                std::filesystem::create_directories(folder);
-                sheet->savePng((folder / file).string());
-                toolkittest::writeDifferenceImage(*sheet, *reference,
-                                                  (folder / ("difference-" + file)).string());
-                ADD_FAILURE() << difference.differingPixels << " pixels differ (largest channel difference "
-                              << difference.largestDifference << "); see " << folder;
-            }
+            toolkittest::checkAgainstReference(*sheet, references / file, update, kChannelTolerance,
+                                               kAllowedDifferingFraction, "controls-render-failures");
         }
     }
     if (update) GTEST_SKIP() << "rewrote the references in " << references;

@@ -32,25 +32,8 @@ TEST(DialogReference, EveryDialogueMatchesItsReviewedRender) {
                 SCOPED_TRACE(file);
                 auto image = dialogscenes::render(scene, theme, zoom);
                 ASSERT_TRUE(image);
-                const auto path = references / file;
-                if (update) {
-                    ASSERT_TRUE(image->savePng(path.string()));
-                    continue;
-                }
-                auto reference = CBitmap::createFromPng(path.string());
-                ASSERT_TRUE(reference) << "missing reference " << path;
-                const auto difference = toolkittest::compareImages(*image, *reference, kChannelTolerance);
-                ASSERT_TRUE(difference.sameSize);
-                if (difference.differingFraction > kAllowedDifferingFraction) {
-                    const auto folder = testsupport::buildDirectory() / "dialogs-render-failures";
-                    std::filesystem::create_directories(folder);
-                    image->savePng((folder / file).string());
-                    toolkittest::writeDifferenceImage(*image, *reference,
-                                                      (folder / ("difference-" + file)).string());
-                    ADD_FAILURE() << difference.differingPixels
-                                  << " pixels differ (largest channel difference "
-                                  << difference.largestDifference << "); see " << folder;
-                }
+                toolkittest::checkAgainstReference(*image, references / file, update, kChannelTolerance,
+                                                   kAllowedDifferingFraction, "dialogs-render-failures");
             }
     if (update) GTEST_SKIP() << "rewrote the references in " << references;
 }

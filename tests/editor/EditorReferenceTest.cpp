@@ -37,24 +37,8 @@ TEST(EditorReference, EveryThemeAndZoomMatchesItsReviewedRender) {
             ASSERT_TRUE(bench.open());
             bench.editor->idle();
             CBitmap& render = bench.window().renderAll();
-            const auto path = references / file;
-            if (update) {
-                ASSERT_TRUE(render.savePng(path.string()));
-                continue;
-            }
-            auto reference = CBitmap::createFromPng(path.string());
-            ASSERT_TRUE(reference) << "missing reference " << path;
-            const auto difference = toolkittest::compareImages(render, *reference, kChannelTolerance);
-            ASSERT_TRUE(difference.sameSize);
-            if (difference.differingFraction > kAllowedDifferingFraction) {
-                const auto folder = testsupport::buildDirectory() / "editor-render-failures";
-                std::filesystem::create_directories(folder);
-                render.savePng((folder / file).string());
-                toolkittest::writeDifferenceImage(render, *reference,
-                                                  (folder / ("difference-" + file)).string());
-                ADD_FAILURE() << difference.differingPixels << " pixels differ (largest channel difference "
-                              << difference.largestDifference << "); see " << folder;
-            }
+            toolkittest::checkAgainstReference(render, references / file, update, kChannelTolerance,
+                                               kAllowedDifferingFraction, "editor-render-failures");
         }
     }
     if (update) GTEST_SKIP() << "rewrote the references in " << references;

@@ -158,24 +158,8 @@ TEST(ToolBarReference, EveryMenuMatchesItsReviewedRender) {
             bench.editor->getToolBar().getRandomiser()->setRandomSeed(7);
             bench.editor->idle();
             auto picture = render(bench, scene.opened);
-            const auto path = references / file;
-            if (update) {
-                ASSERT_TRUE(picture->savePng(path.string()));
-                continue;
-            }
-            auto reference = CBitmap::createFromPng(path.string());
-            ASSERT_TRUE(reference) << "missing reference " << path;
-            const auto difference = toolkittest::compareImages(*picture, *reference, kChannelTolerance);
-            ASSERT_TRUE(difference.sameSize);
-            if (difference.differingFraction > kAllowedDifferingFraction) {
-                const auto folder = testsupport::buildDirectory() / "toolbar-render-failures";
-                std::filesystem::create_directories(folder);
-                picture->savePng((folder / file).string());
-                toolkittest::writeDifferenceImage(*picture, *reference,
-                                                  (folder / ("difference-" + file)).string());
-                ADD_FAILURE() << difference.differingPixels << " pixels differ (largest channel difference "
-                              << difference.largestDifference << "); see " << folder;
-            }
+            toolkittest::checkAgainstReference(*picture, references / file, update, kChannelTolerance,
+                                               kAllowedDifferingFraction, "toolbar-render-failures");
         }
     }
     if (update) GTEST_SKIP() << "rewrote the references in " << references;

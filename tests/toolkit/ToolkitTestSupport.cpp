@@ -2,6 +2,9 @@
 
 #include "CBitmapPixelAccess.h"
 #include "CFontRegistry.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -91,6 +94,33 @@ bool writeDifferenceImage(CBitmap& actual, CBitmap& expected, const std::string&
 
 std::filesystem::path referenceFolder() {
     return CALVANE_TOOLKIT_REFERENCE_DIR;
+}
+
+void checkAgainstReference(CBitmap& render, const std::filesystem::path& reference, bool update,
+                           int channelTolerance, double allowedDifferingFraction,
+                           const std::string& failureFolder) {
+    if (update) {
+        EXPECT_TRUE(render.savePng(reference.string())) << "cannot write " << reference;
+        return;
+    }
+    auto expected = CBitmap::createFromPng(reference.string());
+    if (!expected) {
+        ADD_FAILURE() << "missing reference " << reference;
+        return;
+    }
+    const ImageDifference difference = compareImages(render, *expected, channelTolerance);
+    if (!difference.sameSize) {
+        ADD_FAILURE() << "the render is not the size of " << reference;
+        return;
+    }
+    if (difference.differingFraction <= allowedDifferingFraction) return;
+    const auto folder = testsupport::buildDirectory() / failureFolder;
+    std::filesystem::create_directories(folder);
+    const std::string file = reference.filename().string();
+    render.savePng((folder / file).string());
+    writeDifferenceImage(render, *expected, (folder / ("difference-" + file)).string());
+    ADD_FAILURE() << difference.differingPixels << " pixels differ (largest channel difference "
+                  << difference.largestDifference << "); see " << folder;
 }
 
 } // namespace toolkittest

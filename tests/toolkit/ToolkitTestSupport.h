@@ -88,4 +88,11 @@ bool writeDifferenceImage(CBitmap& actual, CBitmap& expected, const std::string&
 // The folder of the committed reference renders.
 std::filesystem::path referenceFolder();
 
+// Compares a render with its reviewed reference file, or rewrites the file when update is set. A failing
+// comparison adds a test failure and leaves the render and a difference picture in
+// <build folder>/<failureFolder>/.
+void checkAgainstReference(CBitmap& render, const std::filesystem::path& reference, bool update,
+                           int channelTolerance, double allowedDifferingFraction,
+                           const std::string& failureFolder);
+
 } // namespace toolkittest
