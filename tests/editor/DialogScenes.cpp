@@ -75,15 +75,7 @@ std::string fileName(const std::string& scene, const std::string& theme, int zoo
 
 SharedPointer<CBitmap> render(const std::string& scene, const std::string& theme, int zoomIndex) {
     toolkittest::registerTestFonts();
-    editortest::clearPreferences();
-    {
-        PreferencesRegistry preferences("Calvane");
-        preferences.saveSkinSizeIndex(static_cast<float>(zoomIndex));
-        if (theme != "default") {
-            preferences.saveAppearanceName(theme);
-            preferences.saveAppearanceFileName(theme);
-        }
-    }
+    editortest::preferLook(theme != "default" ? theme.c_str() : nullptr, zoomIndex);
     editortest::InstanceBench bench;
     if (!bench.open()) return {};
     bench.editor->idle();

@@ -28,11 +28,7 @@ TEST(EditorReference, EveryThemeAndZoomMatchesItsReviewedRender) {
         for (int zoom : {0, 1, 3}) {
             const std::string file = std::string("panel-") + theme + "-z" + std::to_string(zoom) + ".png";
             SCOPED_TRACE(file);
-            editortest::clearPreferences();
-            PreferencesRegistry preferences("Calvane");
-            preferences.saveSkinSizeIndex(static_cast<float>(zoom));
-            preferences.saveAppearanceName(theme);
-            preferences.saveAppearanceFileName(theme);
+            editortest::preferLook(theme, zoom);
             editortest::InstanceBench bench;
             ASSERT_TRUE(bench.open());
             bench.editor->idle();

@@ -51,11 +51,7 @@ int main(int argc, char** argv) {
 
     int failures = 0;
     for (const auto& [theme, zoom] : renders) {
-        editortest::clearPreferences();
-        PreferencesRegistry preferences("Calvane");
-        preferences.saveSkinSizeIndex(static_cast<float>(zoom));
-        preferences.saveAppearanceName(theme);
-        preferences.saveAppearanceFileName(theme);
+        editortest::preferLook(theme.c_str(), zoom);
         editortest::InstanceBench bench;
         for (const auto& [index, value] : settings)
             bench.core->setParameterFromHost(static_cast<unsigned long>(index), value);

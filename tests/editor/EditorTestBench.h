@@ -72,6 +72,16 @@ inline void clearPreferences() {
     std::filesystem::remove(Platform::getPreferencesFilePath("com.Quillmark.Calvane"), ignored);
 }
 
+// The next instance's editor opens at this zoom step in this theme (no theme chosen when theme is null).
+inline void preferLook(const char* theme, int zoomIndex) {
+    clearPreferences();
+    PreferencesRegistry preferences("Calvane");
+    preferences.saveSkinSizeIndex(static_cast<float>(zoomIndex));
+    if (theme == nullptr) return;
+    preferences.saveAppearanceName(theme);
+    preferences.saveAppearanceFileName(theme);
+}
+
 // One instance, built as a host gets it and shut down at the end. The editor opens headless.
 class InstanceBench {
 public:

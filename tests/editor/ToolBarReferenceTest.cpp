@@ -148,11 +148,7 @@ TEST(ToolBarReference, EveryMenuMatchesItsReviewedRender) {
             const std::string file =
                 std::string("toolbar-") + look.theme + "-" + look.zoomName + "-" + scene.name + ".png";
             SCOPED_TRACE(file);
-            editortest::clearPreferences();
-            PreferencesRegistry preferences("Calvane");
-            preferences.saveSkinSizeIndex(static_cast<float>(look.zoomIndex));
-            preferences.saveAppearanceName(look.theme);
-            preferences.saveAppearanceFileName(look.theme);
+            editortest::preferLook(look.theme, look.zoomIndex);
             InstanceBench bench;
             ASSERT_TRUE(bench.open());
             bench.editor->getToolBar().getRandomiser()->setRandomSeed(7);
