@@ -157,9 +157,7 @@ void Lv2Plugin::sendChangedControls() {
         if (!all && bits == lastControlBits[i]) continue;
         lastControlBits[i] = bits;
         if (!std::isfinite(raw)) continue;
-        float value = std::clamp(raw, 0.0f, 1.0f);
-        if (kindOf(i) == Kind::Switch) value = raw > 0.0f ? 1.0f : 0.0f;
-        core->setParameterFromHost(i, value);
+        core->setParameterFromHost(i, portReading(i, raw));
     }
 }
 

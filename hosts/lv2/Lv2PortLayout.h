@@ -9,6 +9,7 @@
 
 #include "EchoParameters.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -68,6 +69,13 @@ constexpr const std::array<ScalePoint, 3>& scalePointsOf(std::uint32_t index) {
 constexpr float stepValue(std::uint32_t index, int step) {
     return static_cast<float>(step - 1) /
            static_cast<float>(EchoParameters::row(static_cast<int>(index)).steps - 1);
+}
+
+// What the plug-in takes from a finite port value: limited to 0..1, and a toggle on above zero (hosts
+// write a toggle as any non-zero value; the engine reads switches as on from 0.5).
+constexpr float portReading(std::uint32_t index, float portValue) {
+    if (kindOf(index) == Kind::Switch) return portValue > 0.0f ? 1.0f : 0.0f;
+    return std::clamp(portValue, 0.0f, 1.0f);
 }
 
 // The value a toggle or enumeration port shows for a stored normalised value: the engine's reading of

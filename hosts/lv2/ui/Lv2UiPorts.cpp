@@ -8,12 +8,6 @@ using namespace Lv2PortLayout;
 
 namespace {
 
-// What the plug-in takes from a port: clamped, and a toggle on above zero.
-float readingOf(std::uint32_t port, float portValue) {
-    if (kindOf(port) == Kind::Switch) return portValue > 0.0f ? 1.0f : 0.0f;
-    return std::clamp(portValue, 0.0f, 1.0f);
-}
-
 bool sameBits(float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
@@ -29,7 +23,7 @@ std::optional<float> Lv2UiPorts::fromHost(std::uint32_t port, float portValue, f
     portValues[port] = portValue;
     known[port] = true;
     if (touched[port]) return std::nullopt;
-    const float value = readingOf(port, portValue);
+    const float value = portReading(port, portValue);
     if (sameBits(presentedValue(port, value), presentedValue(port, coreValue))) return std::nullopt;
     return value;
 }
@@ -37,7 +31,7 @@ std::optional<float> Lv2UiPorts::fromHost(std::uint32_t port, float portValue, f
 std::optional<float> Lv2UiPorts::toHost(std::uint32_t port, float coreValue, bool evenIfUnknown) {
     if (port >= kCount || !std::isfinite(coreValue)) return std::nullopt;
     const float value = presentedValue(port, coreValue);
-    if (known[port] ? sameBits(presentedValue(port, readingOf(port, portValues[port])), value)
+    if (known[port] ? sameBits(presentedValue(port, portReading(port, portValues[port])), value)
                     : !evenIfUnknown)
         return std::nullopt;
     portValues[port] = value;
