@@ -40,6 +40,16 @@ public:
         return true;
     }
 
+    // [writer's thread] A pair measured elsewhere (a UI whose own engine never runs shows the levels its
+    // plug-in reports), handed over as update hands over its maxima; false while the last pair waits.
+    bool publish(float left, float right) {
+        if (levelsReady.load(std::memory_order_acquire)) return false;
+        levelLeft = left;
+        levelRight = right;
+        levelsReady.store(true, std::memory_order_release);
+        return true;
+    }
+
     // [main-thread] while processing is off: the published levels read 0 from now on.
     void clear() {
         levelLeft = 0.0f;

@@ -164,6 +164,23 @@ void PresetManager::selectProgram(std::size_t categoryIndex, std::size_t program
     currentProgram = found->second[programIndex];
 }
 
+bool PresetManager::findProgram(std::string_view category, std::string_view name, std::size_t& categoryIndex,
+                                std::size_t& programIndex) const {
+    for (std::size_t c = 0; c < categories.size(); ++c) {
+        if (categories[c] != category) continue;
+        const auto found = programsByCategory.find(category);
+        if (found == programsByCategory.end()) return false;
+        for (std::size_t p = 0; p < found->second.size(); ++p)
+            if (found->second[p]->getName() == name) {
+                categoryIndex = c;
+                programIndex = p;
+                return true;
+            }
+        return false;
+    }
+    return false;
+}
+
 // ----------------------------------------------------------------------------------------------- saving
 
 bool PresetManager::savePresetFile(Program* program, const std::string& path) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Owns every program, groups them into categories (the banks of the preset menus) in a fixed order,
@@ -78,6 +79,10 @@ public:
     // [audio-thread] Reverts the current program (even when it is selected again), then selects the
     // program at those indexes; out-of-range indexes change nothing further. No allocation, lock or I/O.
     void selectProgram(std::size_t categoryIndex, std::size_t programIndex);
+    // [any-thread] The indexes of the program of that category and name (byte-wise), for selectProgram;
+    // false when there is none. No allocation, lock or I/O.
+    bool findProgram(std::string_view category, std::string_view name, std::size_t& categoryIndex,
+                     std::size_t& programIndex) const;
 
     // Saves a new file named after the program in directory (empty: the user presets folder) without
     // replacing any existing file; the path becomes the program's file path.

@@ -273,24 +273,39 @@ TEST_F(Lv2Plugin, StateIsThePresetDocumentAndRoundTrips) {
     EXPECT_EQ(difference(a, b), "");
 }
 
-// The host's ports are what it shows and saves: after a restore they are all sent again, so a state
-// whose values differ from the ports cannot leave the engine out of step with the host.
-TEST_F(Lv2Plugin, AfterARestoreThePortsAreSentAgain) {
+// A restored program wins over the host's ports, whichever order the host restores them in (after a MIDI
+// program change the saved ports still hold the old program's values); moves after the restore count.
+TEST_F(Lv2Plugin, ARestoredProgramWinsOverTheHostsOlderPortsInEitherOrder) {
     auto source = started();
     source->setControl(8, 0.9f);
     source->setControl(1, 0.2f);
     source->render(music(0.1, kRate), {256});
     const std::string text = source->saveProgram();
-
     const Stereo input = music(2.0, kRate);
-    auto restored = started();
-    restored->render(music(0.1, kRate), {256});
-    ASSERT_EQ(restored->restoreProgram(text), LV2_STATE_SUCCESS);
-    auto fresh = started();
-    fresh->render(music(0.1, kRate), {256});
-    const Stereo a = restored->render(input, {256});
-    const Stereo b = fresh->render(input, {256});
-    EXPECT_EQ(difference(a, b), "");
+    const Stereo silence{std::vector<float>(4800, 0.0f), std::vector<float>(4800, 0.0f)};
+    // What the saved program sounds like when it arrives at that moment (as ports, on a fresh instance).
+    auto reference = started();
+    reference->render(silence, {256});
+    reference->setControls({{8, 0.9f}, {1, 0.2f}});
+    const Stereo heard = reference->render(input, {256});
+
+    for (const bool portsFirst : {true, false}) {
+        SCOPED_TRACE(portsFirst ? "ports, then state" : "state, then ports");
+        auto restored = started();
+        restored->render(silence, {256});
+        // Ports the host saved from before the program changed inside the plug-in.
+        const std::vector<std::pair<int, float>> olderPorts = {{8, 0.2f}, {1, 0.7f}, {2, 0.9f}};
+        if (portsFirst) restored->setControls(olderPorts);
+        ASSERT_EQ(restored->restoreProgram(text), LV2_STATE_SUCCESS);
+        if (!portsFirst) restored->setControls(olderPorts);
+        EXPECT_EQ(difference(restored->render(input, {256}), heard), "");
+        EXPECT_EQ(restored->saveProgram(), text);
+
+        // A later move of a port is an edit again.
+        restored->setControl(8, 0.5f);
+        restored->render(music(0.1, kRate), {256});
+        EXPECT_NE(restored->saveProgram().find("feed 1: 0.5"), std::string::npos);
+    }
 }
 
 struct BadState {
