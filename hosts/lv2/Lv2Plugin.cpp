@@ -136,10 +136,12 @@ void Lv2Plugin::deactivate() {
 }
 
 void Lv2Plugin::run(std::uint32_t frames) {
+    // A restored program wins over the first block's send of every port (due at instantiation).
+    const bool all = sendAllControls.exchange(false, std::memory_order_acquire);
     if (adoptControlsNext.exchange(false, std::memory_order_acquire))
         adoptControls();
     else
-        sendControls(sendAllControls.exchange(false, std::memory_order_acquire));
+        sendControls(all);
     if (tellPanelNext.exchange(false, std::memory_order_acquire)) tellPanelAfterBlock = true;
     readPanelMessages();
     process(frames);
@@ -380,11 +382,11 @@ LV2_State_Status Lv2Plugin::restore(LV2_State_Retrieve_Function retrieve, LV2_St
         const std::string_view name = stringValue(retrieve, handle, uris.presetNameState, uris.atomString);
         const std::string_view category = stringValue(retrieve, handle, uris.categoryState, uris.atomString);
         if (!name.empty() && selectListedProgram(category, name)) {
-            adoptControlsNext.store(true, std::memory_order_release);
+            takeControlsAfterRestore(false);
             return LV2_STATE_SUCCESS;
         }
         // A preset of port values only (or one of a list this build no longer has): the ports say it all.
-        sendAllControls.store(true, std::memory_order_release);
+        takeControlsAfterRestore(true);
         return LV2_STATE_SUCCESS;
     }
     if (type != uris.atomString) return LV2_STATE_ERR_BAD_TYPE;
@@ -395,8 +397,14 @@ LV2_State_Status Lv2Plugin::restore(LV2_State_Retrieve_Function retrieve, LV2_St
         return LV2_STATE_ERR_UNKNOWN;
     if (core->setChunk(const_cast<char*>(text), static_cast<std::int32_t>(size), false) == 0)
         return LV2_STATE_ERR_UNKNOWN;
-    adoptControlsNext.store(true, std::memory_order_release);
+    takeControlsAfterRestore(false);
     return LV2_STATE_SUCCESS;
+}
+
+// The last restore decides what the next block does with the ports.
+void Lv2Plugin::takeControlsAfterRestore(bool all) {
+    sendAllControls.store(all, std::memory_order_release);
+    adoptControlsNext.store(!all, std::memory_order_release);
 }
 
 bool Lv2Plugin::selectListedProgram(std::string_view category, std::string_view name) {

@@ -94,6 +94,7 @@ private:
     void publishLevels();
     // [main-thread] A preset of the plug-in's own list, as the host's choice of it.
     bool selectListedProgram(std::string_view category, std::string_view name);
+    void takeControlsAfterRestore(bool all);
     Lv2Transport::Position readPosition(const void* object) const;
     double numberOf(const void* atom) const;
 

@@ -315,12 +315,15 @@ def run_ardour(bundle, out):
     ardour = Ardour(out, lv2_path=lv2_path, attempts=4)
     source, frames = make_input(out)
     status = 0
-    cases = [("MIDI program change", dict(CHECK_MIDI="C0 %02X" % MIDI_PROGRAM), MIDI_PROGRAM_NAME),
+    # A reopened session's program is filed under «Project presets», where a program change selects
+    # within that category: the MIDI case starts from a factory preset, as a musician picks one.
+    cases = [("MIDI program change", dict(CHECK_PRESET=HOST_PRESET[0], CHECK_MIDI="C0 %02X" % MIDI_PROGRAM),
+              MIDI_PROGRAM_NAME),
              ("host preset", dict(CHECK_PRESET=HOST_PRESET[0]), HOST_PRESET[1])]
     for number, (case, change, expected) in enumerate(cases):
         session = os.path.join(out, "session%d" % number)
         created = ardour.run(dict(CHECK_PHASE="create", CHECK_SESSION=session, CHECK_PLUGIN_TYPE="LV2",
-                                  CHECK_PLUGIN=URI, CHECK_RATE=str(RATE)), "create")
+                                  CHECK_PLUGIN=URI, CHECK_RATE=str(RATE), CHECK_MIDI_PORT="1"), "create")
         if created is None:
             log(out, "FAIL: Ardour could not create the session (see log.txt)")
             return 1
@@ -335,17 +338,14 @@ def run_ardour(bundle, out):
             status = 1
             continue
         states = [os.path.join(root, f) for root, _, files in os.walk(os.path.join(session, "plugins"))
-                  for f in files if f.endswith(".ttl")]
+                  for f in files if f == "state.ttl"]
         newest = max(states, key=os.path.getmtime) if states else None
         saved = program_name(open(newest).read()) if newest else None
-        reported = [line.split(" ", 1)[1] for line in first.splitlines() + second.splitlines()
-                    if line.startswith("PROGRAM ")]
         difference = null_db(os.path.join(out, "case%d-render1.wav" % number),
                              os.path.join(out, "case%d-render2.wav" % number))
         log(out, "Ardour, %s: render after reopening minus render before saving: %s dB; the state Ardour saved "
-            "after reopening names '%s' (expected '%s'); %s" % (
-                case, "%.1f" % difference if difference is not None else "no signal", saved, expected,
-                "; ".join(reported) or "no program reported"))
+            "after reopening names '%s' (expected '%s')" % (
+                case, "%.1f" % difference if difference is not None else "no signal", saved, expected))
         if difference is None or difference > NULL_LIMIT_DB:
             log(out, "FAIL: Ardour, %s: the reopened session does not sound as before saving" % case)
             status = 1

@@ -1,8 +1,10 @@
 -- Runs inside Ardour's headless Lua session tool. One phase per run, chosen by CHECK_PHASE:
---   create  new session with a stereo track "fx" carrying the plug-in CHECK_PLUGIN of the kind
+--   create  new session with a stereo track "fx" (with a MIDI input too for LXVST or CHECK_MIDI_PORT=1)
+--           carrying the plug-in CHECK_PLUGIN of the kind
 --           CHECK_PLUGIN_TYPE: "LXVST" (default; CHECK_PLUGIN is the VST2 id) or "LV2" (its URI)
 --           and the optional starting values CHECK_PARAMS ("index=value,...")
---   render  load the session; optional tempo, MIDI and parameters; print every parameter;
+--   render  load the session; optional tempo, a preset of the plug-in's list (CHECK_PRESET, its URI),
+--           MIDI and parameters, in that order; print every parameter;
 --           export the session range to CHECK_OUT/<CHECK_NAME>.wav; save when CHECK_SAVE=1
 -- Every result line starts with a capital word the driver reads; the last line is PHASE_OK.
 
@@ -29,8 +31,11 @@ local function create()
                                          ARDOUR.TrackMode.Normal, true)
   local track = tracks:front()
   local kind = env("CHECK_PLUGIN_TYPE", "LXVST")
-  -- Without a MIDI port on the track input Ardour hands a VST2 plug-in no events.
-  if kind == "LXVST" then track:input():add_port("", nil, ARDOUR.DataType("midi")) end
+  -- Without a MIDI port on the track input Ardour hands a VST2 plug-in no events (an LV2 one none either:
+  -- CHECK_MIDI_PORT=1 adds it).
+  if kind == "LXVST" or env("CHECK_MIDI_PORT", "0") == "1" then
+    track:input():add_port("", nil, ARDOUR.DataType("midi"))
+  end
   local plugin = ARDOUR.LuaAPI.new_plugin(session, env("CHECK_PLUGIN"), ARDOUR.PluginType[kind], "")
   if plugin:isnil() then print("ERROR plug-in not found"); return 3 end
   track:add_processor_by_index(plugin, 0, nil, true)
@@ -62,6 +67,14 @@ local function render()
     Temporal.TempoMap.update(map)
     map = nil
     print("TEMPO " .. bpm)
+  end
+
+  local preset = env("CHECK_PRESET", "")
+  if preset ~= "" then
+    local record = plugin:preset_by_uri(preset)
+    local loaded = record ~= nil and plugin:load_preset(record)
+    print("PRESET " .. preset .. " " .. (loaded and "loaded" or "not loaded"))
+    sleep(0.3)
   end
 
   local parser = ARDOUR.RawMidiParser()

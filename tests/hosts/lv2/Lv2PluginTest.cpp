@@ -293,6 +293,14 @@ TEST_F(Lv2Plugin, ARestoredProgramWinsOverTheHostsOlderPortsInEitherOrder) {
         SCOPED_TRACE(portsFirst ? "ports, then state" : "state, then ports");
         auto restored = started();
         restored->render(silence, {256});
+        if (portsFirst) {
+            // Also before its first block, as a host loading a project restores it (Ardour).
+            auto unrun = started();
+            unrun->setControls({{8, 0.2f}, {1, 0.7f}});
+            ASSERT_EQ(unrun->restoreProgram(text), LV2_STATE_SUCCESS);
+            unrun->render(silence, {256});
+            EXPECT_EQ(unrun->saveProgram(), text);
+        }
         // Ports the host saved from before the program changed inside the plug-in.
         const std::vector<std::pair<int, float>> olderPorts = {{8, 0.2f}, {1, 0.7f}, {2, 0.9f}};
         if (portsFirst) restored->setControls(olderPorts);
