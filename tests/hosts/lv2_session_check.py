@@ -255,6 +255,7 @@ def run_jalv(bundle, out):
     if missing:
         print("missing %s: jalv session check skipped" % ", ".join(missing))
         return 77
+    gui.with_private_shm()
     plugins = os.path.join(out, "lv2")
     shutil.copytree(bundle, os.path.join(plugins, "Calvane.lv2"))
     source, _ = make_input(out)
