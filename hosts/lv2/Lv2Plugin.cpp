@@ -17,6 +17,8 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -81,6 +83,9 @@ Lv2Plugin::Lv2Plugin(PluginFactory& factory, const LV2_URID_Map& map, double sam
     uris.programState = urid(kProgramStateUri);
     uris.categoryState = urid(kCategoryStateUri);
     uris.presetNameState = urid(kPresetNameStateUri);
+    uris.portsState = urid(kPortsStateUri);
+    for (auto& bits : lastControlBits)
+        bits.store(kUnseen, std::memory_order_relaxed);
 }
 
 // The core goes first: shutdown destroys the whole instance, factory included.
@@ -136,10 +141,10 @@ void Lv2Plugin::deactivate() {
 }
 
 void Lv2Plugin::run(std::uint32_t frames) {
-    // A restored program wins over the first block's send of every port (due at instantiation).
+    // A restored state replaces the first block's send of every port (due at instantiation).
     const bool all = sendAllControls.exchange(false, std::memory_order_acquire);
-    if (adoptControlsNext.exchange(false, std::memory_order_acquire))
-        adoptControls();
+    if (takeAfterStateNext.exchange(false, std::memory_order_acquire))
+        takeControlsAfterState();
     else
         sendControls(all);
     if (tellPanelNext.exchange(false, std::memory_order_acquire)) tellPanelAfterBlock = true;
@@ -190,8 +195,8 @@ void Lv2Plugin::sendControls(bool all) {
         if (controls[i] == nullptr) continue;
         const float raw = *controls[i];
         const auto bits = std::bit_cast<std::uint32_t>(raw);
-        if (!all && bits == lastControlBits[i]) continue;
-        lastControlBits[i] = bits;
+        if (!all && bits == lastControlBits[i].load(std::memory_order_relaxed)) continue;
+        lastControlBits[i].store(bits, std::memory_order_relaxed);
         if (!std::isfinite(raw)) continue;
         const float value = portReading(i, raw);
         if (program != nullptr &&
@@ -202,11 +207,22 @@ void Lv2Plugin::sendControls(bool all) {
     }
 }
 
-// After a restore that brought a program: the ports as they stand are the host's restored (possibly
-// older) values, not moves; from here on only their changes count.
-void Lv2Plugin::adoptControls() {
-    for (std::uint32_t i = 0; i < kControlCount; ++i)
-        if (controls[i] != nullptr) lastControlBits[i] = std::bit_cast<std::uint32_t>(*controls[i]);
+// A port that still holds the value it had when the state was saved is the host's restored copy: the
+// state already holds what came of it. Any other value was set after the plug-in last ran (or the
+// plug-in never ran before saving) and is taken.
+void Lv2Plugin::takeControlsAfterState() {
+    const Program* program = core->getPresetManager().getCurrentProgram();
+    for (std::uint32_t i = 0; i < kControlCount; ++i) {
+        if (controls[i] == nullptr) continue;
+        const float raw = *controls[i];
+        lastControlBits[i].store(std::bit_cast<std::uint32_t>(raw), std::memory_order_relaxed);
+        if (!std::isfinite(raw) || std::fabs(raw - restoredPorts[i]) <= kSavedPortTolerance) continue;
+        const float value = portReading(i, raw);
+        if (program != nullptr && std::bit_cast<std::uint32_t>(presentedValue(i, value)) ==
+                                      std::bit_cast<std::uint32_t>(presentedValue(i, program->getParameterValue(i))))
+            continue;
+        core->setParameterFromHost(i, value);
+    }
 }
 
 void Lv2Plugin::readEvents(const void* port, std::uint32_t frames, bool takeMidi) {
@@ -365,7 +381,20 @@ LV2_State_Status Lv2Plugin::save(LV2_State_Store_Function store, LV2_State_Handl
     if (status != LV2_STATE_SUCCESS) return status;
     const Program* program = core->getPresetManager().getCurrentProgram();
     const std::string category = program != nullptr ? program->getCategory() : std::string();
-    return store(handle, uris.categoryState, category.c_str(), category.size() + 1, uris.atomString,
+    const LV2_State_Status stored = store(handle, uris.categoryState, category.c_str(), category.size() + 1,
+                                          uris.atomString, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+    if (stored != LV2_STATE_SUCCESS) return stored;
+    // The port values the program reflects: what the plug-in last took from each port ("-": never read).
+    std::string ports;
+    for (std::uint32_t i = 0; i < kControlCount; ++i) {
+        const auto bits = lastControlBits[i].load(std::memory_order_relaxed);
+        const float value = std::bit_cast<float>(bits);
+        char number[32] = "-";
+        if (bits != kUnseen && std::isfinite(value)) std::snprintf(number, sizeof number, "%.9g", value);
+        if (i > 0) ports += ' ';
+        ports += number;
+    }
+    return store(handle, uris.portsState, ports.c_str(), ports.size() + 1, uris.atomString,
                  LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
 }
 
@@ -381,12 +410,10 @@ LV2_State_Status Lv2Plugin::restore(LV2_State_Retrieve_Function retrieve, LV2_St
     if (value == nullptr) {
         const std::string_view name = stringValue(retrieve, handle, uris.presetNameState, uris.atomString);
         const std::string_view category = stringValue(retrieve, handle, uris.categoryState, uris.atomString);
-        if (!name.empty() && selectListedProgram(category, name)) {
-            takeControlsAfterRestore(false);
-            return LV2_STATE_SUCCESS;
-        }
-        // A preset of port values only (or one of a list this build no longer has): the ports say it all.
-        takeControlsAfterRestore(true);
+        // The preset's ports are its values; a preset of port values only (or one of a list this build no
+        // longer has) says it all in them.
+        if (!name.empty()) selectListedProgram(category, name);
+        takeControlsAfterRestore(false);
         return LV2_STATE_SUCCESS;
     }
     if (type != uris.atomString) return LV2_STATE_ERR_BAD_TYPE;
@@ -397,14 +424,36 @@ LV2_State_Status Lv2Plugin::restore(LV2_State_Retrieve_Function retrieve, LV2_St
         return LV2_STATE_ERR_UNKNOWN;
     if (core->setChunk(const_cast<char*>(text), static_cast<std::int32_t>(size), false) == 0)
         return LV2_STATE_ERR_UNKNOWN;
-    takeControlsAfterRestore(false);
+    takeControlsAfterRestore(readSavedPorts(stringValue(retrieve, handle, uris.portsState, uris.atomString)));
     return LV2_STATE_SUCCESS;
 }
 
+// "v0 v1 ... v38", "-" for a port not known; false (nothing kept) unless all 39 read.
+bool Lv2Plugin::readSavedPorts(std::string_view text) {
+    std::array<float, kControlCount> values{};
+    std::string copy(text);
+    const char* at = copy.c_str();
+    for (std::uint32_t i = 0; i < kControlCount; ++i) {
+        while (*at == ' ')
+            ++at;
+        if (*at == '-' && (at[1] == ' ' || at[1] == 0)) {
+            values[i] = std::numeric_limits<float>::quiet_NaN();
+            ++at;
+            continue;
+        }
+        char* end = nullptr;
+        values[i] = std::strtof(at, &end);
+        if (end == at) return false;
+        at = end;
+    }
+    restoredPorts = values;
+    return true;
+}
+
 // The last restore decides what the next block does with the ports.
-void Lv2Plugin::takeControlsAfterRestore(bool all) {
-    sendAllControls.store(all, std::memory_order_release);
-    adoptControlsNext.store(!all, std::memory_order_release);
+void Lv2Plugin::takeControlsAfterRestore(bool withPorts) {
+    sendAllControls.store(!withPorts, std::memory_order_release);
+    takeAfterStateNext.store(withPorts, std::memory_order_release);
 }
 
 bool Lv2Plugin::selectListedProgram(std::string_view category, std::string_view name) {

@@ -32,10 +32,12 @@ class PluginFactory;
 // The current program (its name, category and values) is the core's, and the state holds it. A port
 // reaches the core only when its value changes and the engine would read it differently from the
 // program's value, so a MIDI program change keeps the new program's values while the host's ports still
-// hold the old ones (the panel, when open, writes them). After a restore that brings a program (a saved
-// state, or a factory preset named by its category and name) the restored program wins: the next block
-// takes the ports as they stand, whichever order the host restored ports and state in, and only later
-// moves count. A restore without a program (a preset of port values only) sends every port again.
+// hold the old ones (the panel, when open, writes them). The state also keeps the port values the
+// plug-in had taken when it was saved: after restoring it, the first block leaves alone every port that
+// still holds that value (the state already holds what came of it, perhaps a program change since) and
+// takes every other (a value the host set after the plug-in last ran), whichever order the host restores
+// ports and state in. A restore of a program without those values (a factory preset named by category
+// and name, a state of an earlier version) or of none (a preset of port values only) sends every port.
 // The panel hears of every program it did not choose itself through kPanelOut; the two lines' levels go
 // to the meter ports after every block.
 class Lv2Plugin : public HostPluginInterface {
@@ -79,14 +81,15 @@ private:
         LV2_URID midiEvent;
         LV2_URID timePosition, timeSpeed, timeBeatsPerMinute, timeBeatUnit, timeBeatsPerBar, timeBar,
             timeBarBeat, timeBeat;
-        LV2_URID programState, categoryState, presetNameState;
+        LV2_URID programState, categoryState, presetNameState, portsState;
     };
 
     Lv2Plugin(PluginFactory& factory, const LV2_URID_Map& map, double sampleRate);
 
     // All: every port, not only those whose value changed since the last block.
     void sendControls(bool all);
-    void adoptControls();
+    // The first block after a restore with the ports' saved values.
+    void takeControlsAfterState();
     void process(std::uint32_t frames);
     void readEvents(const void* port, std::uint32_t frames, bool takeMidi);
     void readPanelMessages();
@@ -94,7 +97,11 @@ private:
     void publishLevels();
     // [main-thread] A preset of the plug-in's own list, as the host's choice of it.
     bool selectListedProgram(std::string_view category, std::string_view name);
-    void takeControlsAfterRestore(bool all);
+    // withPorts: restoredPorts holds the ports' saved values.
+    void takeControlsAfterRestore(bool withPorts);
+    bool readSavedPorts(std::string_view text);
+    // jalv writes port values with eight decimals; every other difference is a move.
+    static constexpr float kSavedPortTolerance = 1e-6f;
     Lv2Transport::Position readPosition(const void* object) const;
     double numberOf(const void* atom) const;
 
@@ -108,10 +115,14 @@ private:
 
     std::array<const float*, Lv2PortLayout::kControlCount> controls{};
     // The bits of each control's value as last seen, so a NaN the host keeps sending counts once.
-    std::array<std::uint32_t, Lv2PortLayout::kControlCount> lastControlBits{};
+    // kUnseen until the first block reads the port. Atomic: save reads them beside run().
+    static constexpr std::uint32_t kUnseen = 0x7fc0dead; // a NaN, which the core never takes anyway
+    std::array<std::atomic<std::uint32_t>, Lv2PortLayout::kControlCount> lastControlBits;
+    // The ports' saved values (NaN: not known), written by restore, read by the next run.
+    std::array<float, Lv2PortLayout::kControlCount> restoredPorts{};
     // Set by restore (main thread, never beside run), taken by the next run.
     std::atomic<bool> sendAllControls{true};
-    std::atomic<bool> adoptControlsNext{false};
+    std::atomic<bool> takeAfterStateNext{false};
     std::atomic<bool> tellPanelNext{false};
     // [audio-thread] The program changed inside this block, or the panel asked: tell it after the block.
     bool tellPanelAfterBlock = false;

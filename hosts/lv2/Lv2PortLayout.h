@@ -26,6 +26,8 @@ inline constexpr const char* kProgramStateUri = "https://quillmark.com/lv2/calva
 // where the saved program came from.
 inline constexpr const char* kCategoryStateUri = "https://quillmark.com/lv2/calvane#category";
 inline constexpr const char* kPresetNameStateUri = "https://quillmark.com/lv2/calvane#preset";
+// State key of the control ports' values the saved program reflects (atom:String, 39 numbers, "-" unknown).
+inline constexpr const char* kPortsStateUri = "https://quillmark.com/lv2/calvane#ports";
 inline constexpr const char* kPresetUriBase = "https://quillmark.com/lv2/calvane/presets/";
 inline constexpr const char* kBankUriBase = "https://quillmark.com/lv2/calvane/banks/";
 inline constexpr const char* kBinaryName = "Calvane.so";
