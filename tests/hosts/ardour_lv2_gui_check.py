@@ -6,8 +6,8 @@ thread); the panel must match the headless render of the plug-in's port values a
 values the session starts with: they reach the panel only through Ardour's port events, the UI's own
 first program differs). Closing the plug-in window and opening it again must show the same; a value typed
 into the panel and a mouse drag on the line-1 feedback knob must reach Ardour's ports (its saved session
-holds them) and the panel then show the headless render of the saved values; the toolbar's "next preset"
-must change several of Ardour's ports and Ardour's saved state must name that preset; a zoom step from the
+holds them) and the panel then show the headless render of the saved values; the toolbar's "previous
+category" must change several of Ardour's ports and Ardour's saved state must name that preset; a zoom step from the
 toolbar must resize Ardour's plug-in window (ui:resize) and the step back restore the UI's size. While
 Ardour plays a tone through the plug-in the panel's meters must move. Removing the plug-in while its UI is
 open must leave Ardour running and no window of the UI behind.
@@ -39,17 +39,19 @@ from ardour_vst2_check import Ardour, inject_input, log  # noqa: E402
 from ardour_vst2_gui_check import (ARDOUR, DRIVING_TOOLS, FIRST_PROCESSOR, HOST_TOOLS, LUASESSION,  # noqa: E402
                                    MIX_BUTTON_FROM_RIGHT, Display, Failure, missing_tools, save_session, stop,
                                    wait_until, wait_for_main_window, write_gui_config)
-from lv2_gui_check import (BELOW_TOOLBAR, DRAG_UP, EDITOR_SIZE, FEED_1_CENTRE, METERS, NEXT_PRESET,  # noqa: E402
+from lv2_gui_check import (BELOW_TOOLBAR, DRAG_UP, EDITOR_SIZE, FEED_1_CENTRE, METERS,  # noqa: E402
                            REFERENCE_UNITS_TO_PIXELS, TIME_ENTRY_1, TOLERATED_DIFFERENCE, TYPED_MS, WINDOW_SIZE,
                            ZOOM_IN, ZOOM_OUT_AT_1_7, ZOOMED_SIZES, differing_pixels, meter_pixels, port_defaults,
                            render)
-from lv2_session_check import COMPARE_LABEL, NULL_LIMIT_DB, RANDOMISER_LEFT, null_db, program_name  # noqa: E402
+from lv2_session_check import COMPARE_LABEL, NULL_LIMIT_DB, null_db, program_name, randomise_drag  # noqa: E402
 
 URI = "https://quillmark.com/lv2/calvane"
 # What the session starts with: line 1 unsynced at 500 ms, so its time entry field takes milliseconds.
 START_VALUES = {"sync_1": 0.0, "time_1": 0.25}
-# The start-up program's next preset in the toolbar's order.
-NEXT_PRESET_NAME = "Dark Half Note Repeats"
+# The session's program is filed under «Project presets» (a restored state), the last category; the
+# category stepper's "previous" goes to the last folder's category, "Washes", whose first preset it loads.
+PREVIOUS_CATEGORY = (round(197 * REFERENCE_UNITS_TO_PIXELS), round(38 * REFERENCE_UNITS_TO_PIXELS))
+TOOLBAR_PRESET_NAME = "Distant Canyon"
 
 
 def editor_window(display, sizes=(EDITOR_SIZE, WINDOW_SIZE)):
@@ -306,14 +308,14 @@ def main():
             raise Failure("Ardour died (code %s)" % process.returncode)
 
         step = "toolbar preset"
-        # The preset stepper's "next" half: the UI's core takes the next preset and writes every port
-        # that differs.
-        click_in(display, ui, NEXT_PRESET)
+        # The category stepper's "previous" half: the UI's core takes that category's first preset and
+        # writes every port that differs.
+        click_in(display, ui, PREVIOUS_CATEGORY)
         time.sleep(1.5)
         save_session(display, main, session_file)
         stepped = saved_port_values(session_file)
         moved = sorted(s for s in stepped if abs(stepped[s] - saved.get(s, -1.0)) > 1e-6)
-        log(out, "next preset from the toolbar: %d of %d ports changed in Ardour (%s)"
+        log(out, "previous category from the toolbar: %d of %d ports changed in Ardour (%s)"
             % (len(moved), len(stepped), ", ".join(moved[:12])))
         if len(moved) < 2:
             log(out, "FAIL: the toolbar's preset did not reach Ardour's ports")
@@ -330,7 +332,7 @@ def main():
             saved_sessions.append((case, copy, saved_port_values(os.path.join(copy, "check.ardour")), named))
             return named == expected
 
-        if not keep("toolbar preset", NEXT_PRESET_NAME):
+        if not keep("toolbar preset", TOOLBAR_PRESET_NAME):
             log(out, "FAIL: Ardour's saved state does not name the toolbar's preset")
             status = 1
         step = "compare"
@@ -339,16 +341,16 @@ def main():
         click_in(display, ui, COMPARE_LABEL)
         time.sleep(1.5)
         save_session(display, main, session_file)
-        if not keep("compare", NEXT_PRESET_NAME):
+        if not keep("compare", TOOLBAR_PRESET_NAME):
             status = 1
         step = "randomise"
-        click_in(display, ui, RANDOMISER_LEFT)
+        randomise_drag(display.run, window_origin(display, ui))
         time.sleep(1.5)
         save_session(display, main, session_file)
         randomised = saved_port_values(session_file)
         changed = sorted(s for s in randomised if abs(randomised[s] - stepped.get(s, -1.0)) > 1e-6)
         log(out, "the randomiser changed %d ports (%s)" % (len(changed), ", ".join(changed[:8])))
-        if not keep("randomise", NEXT_PRESET_NAME) or not changed:
+        if not keep("randomise", TOOLBAR_PRESET_NAME) or not changed:
             status = 1
 
         step = "zoom"

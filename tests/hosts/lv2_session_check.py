@@ -46,8 +46,23 @@ SETTLE_SECONDS = 4.0
 SCALE = gui.REFERENCE_UNITS_TO_PIXELS
 PRESET_NAME_BOX = (round(329.12 * SCALE), round(5 * SCALE), round(524.64 * SCALE), round(31 * SCALE))
 COMPARE_LABEL = (round(65.5 * SCALE), round(18 * SCALE))
-# The randomiser's left end: the smallest amount, which still shapes the values it randomises.
+# The randomiser's left end: it randomises while dragged, and a drag of a pixel or two there asks for the
+# smallest amount, which still shapes the values it randomises but leaves the pitch shifters and the
+# drift off.
 RANDOMISER_LEFT = (round(537.5 * SCALE), round(18 * SCALE))
+
+
+def randomise_drag(run, origin):
+    """A press at the randomiser's left end, three one-pixel moves, a release; `run` runs xdotool."""
+    x, y = origin[0] + RANDOMISER_LEFT[0], origin[1] + RANDOMISER_LEFT[1]
+    run("xdotool", "mousemove", str(x), str(y))
+    time.sleep(0.3)
+    run("xdotool", "mousedown", "1")
+    for step in (1, 2, 3):
+        time.sleep(0.1)
+        run("xdotool", "mousemove", str(x + step), str(y))
+    time.sleep(0.1)
+    run("xdotool", "mouseup", "1")
 # Basic Echoes, in the toolbar's order: 0 All-Round Echo (the start-up program), 1 Dark Half Note
 # Repeats, 2 Eighth Note Echo, 3 Free Time Echo, 4 Quarter Note Echo.
 MIDI_PROGRAM = 2
@@ -196,7 +211,7 @@ class Jalv:
         return crop
 
     def save(self, folder):
-        self.session.save_state(self.main, folder)
+        self.ports = self.session.save_state(self.main, folder)
         text = open(os.path.join(folder, "state.ttl")).read()
         return program_name(text)
 
@@ -240,7 +255,7 @@ def jalv_cases(session, jalv):
         time.sleep(1.5)
 
     def randomise():
-        session.click_in(jalv.window, RANDOMISER_LEFT)
+        randomise_drag(session.run, session.origin(jalv.window))
         time.sleep(1.5)
 
     return [("MIDI program change", midi, [], MIDI_PROGRAM_NAME),
@@ -267,17 +282,19 @@ def run_jalv(bundle, out):
             slug = "case%d" % number
             try:
                 jalv.start(slug, *arguments)
+                started_ports = dict(jalv.session.save_state(jalv.main, os.path.join(out, slug + "-a-start")))
                 action()
                 # Delay times glide to a new program's: what was heard is the settled sound.
                 time.sleep(SETTLE_SECONDS)
                 before = jalv.record(source, slug + "-render1")
                 shown_before = jalv.name_shown(slug + "-before")
-                saved = jalv.save(os.path.join(out, slug + "-state"))
+                saved = jalv.save(os.path.join(out, slug + "-b-saved"))
+                moved = sorted(p for p in jalv.ports if abs(jalv.ports[p] - started_ports.get(p, -1.0)) > 1e-6)
                 jalv.stop()
-                jalv.start(slug + "-reopened", "-l", os.path.join(out, slug + "-state"))
+                jalv.start(slug + "-reopened", "-l", os.path.join(out, slug + "-b-saved"))
                 after = jalv.record(source, slug + "-render2")
                 shown_after = jalv.name_shown(slug + "-after")
-                resaved = jalv.save(os.path.join(out, slug + "-state-again"))
+                resaved = jalv.save(os.path.join(out, slug + "-c-again"))
                 jalv.stop()
             except gui.Failure as failure:
                 log(out, "FAIL: %s: %s" % (case, failure))
@@ -287,10 +304,15 @@ def run_jalv(bundle, out):
                 continue
             difference = null_db(before, after)
             pixels = same_picture(out, shown_before, shown_after, slug + "-name")
-            log(out, "jalv, %s: render after reopening minus render before saving: %s dB; state names '%s' "
-                "before saving, '%s' after reopening (expected '%s'); the toolbar's name: %d pixels differ" %
-                (case, "%.1f" % difference if difference is not None else "no signal", saved, resaved, expected,
-                 pixels))
+            log(out, "jalv, %s: %d ports moved (%s); render after reopening minus render before saving: %s dB; "
+                "state names '%s' before saving, '%s' after reopening (expected '%s'); the toolbar's name: %d "
+                "pixels differ" % (case, len(moved), ", ".join(moved[:6]),
+                                   "%.1f" % difference if difference is not None else "no signal", saved, resaved,
+                                   expected, pixels))
+            # Compare ends on the values it started from; every other case moves some.
+            if case != "compare" and not moved and case != "host preset":
+                log(out, "FAIL: jalv, %s: no port moved" % case)
+                status = 1
             if difference is None or difference > NULL_LIMIT_DB:
                 log(out, "FAIL: jalv, %s: the reopened state does not sound as before saving" % case)
                 status = 1
