@@ -208,18 +208,27 @@ void Lv2Plugin::sendControls(bool all) {
 }
 
 // A port that still holds the value it had when the state was saved is the host's restored copy: the
-// state already holds what came of it. Any other value was set after the plug-in last ran (or the
-// plug-in never ran before saving) and is taken.
+// state already holds what came of it (a program change since, perhaps), except that the document keeps
+// six significant digits, so where the two agree to those the port's exact value is the program's. Any
+// other value was set after the plug-in last ran (or the plug-in never ran before saving) and is taken.
 void Lv2Plugin::takeControlsAfterState() {
     const Program* program = core->getPresetManager().getCurrentProgram();
     for (std::uint32_t i = 0; i < kControlCount; ++i) {
         if (controls[i] == nullptr) continue;
         const float raw = *controls[i];
         lastControlBits[i].store(std::bit_cast<std::uint32_t>(raw), std::memory_order_relaxed);
-        if (!std::isfinite(raw) || std::fabs(raw - restoredPorts[i]) <= kSavedPortTolerance) continue;
+        if (!std::isfinite(raw)) continue;
+        if (std::fabs(raw - restoredPorts[i]) <= kSavedPortTolerance) {
+            const float exact = portReading(i, restoredPorts[i]);
+            const float saved = program != nullptr ? program->getParameterValue(i) : exact;
+            if (exact != saved && std::fabs(exact - saved) <= kDocumentPrecision * std::fabs(saved))
+                core->setParameterFromHost(i, exact);
+            continue;
+        }
         const float value = portReading(i, raw);
-        if (program != nullptr && std::bit_cast<std::uint32_t>(presentedValue(i, value)) ==
-                                      std::bit_cast<std::uint32_t>(presentedValue(i, program->getParameterValue(i))))
+        if (program != nullptr &&
+            std::bit_cast<std::uint32_t>(presentedValue(i, value)) ==
+                std::bit_cast<std::uint32_t>(presentedValue(i, program->getParameterValue(i))))
             continue;
         core->setParameterFromHost(i, value);
     }

@@ -102,6 +102,8 @@ private:
     bool readSavedPorts(std::string_view text);
     // jalv writes port values with eight decimals; every other difference is a move.
     static constexpr float kSavedPortTolerance = 1e-6f;
+    // The preset document's six significant digits: half a unit of the sixth, relative.
+    static constexpr float kDocumentPrecision = 5e-6f;
     Lv2Transport::Position readPosition(const void* object) const;
     double numberOf(const void* atom) const;
 

@@ -92,13 +92,17 @@ def saved_port_values(session_file):
     return {m.group(1): float(m.group(2)) for m in re.finditer(r'<Port symbol="([^"]+)" value="([^"]+)"', text)}
 
 
+TONE_AT = 3.0  # seconds: the delay times have glided to the session's program by then
+
+
 def tone_then_silence(out):
-    """The sessions' input: a 440 Hz sine at half scale for two seconds (the meters' tone), then one of
-    silence (the echoes' tail)."""
+    """The sessions' input: silence while the program's delay times glide in, a 440 Hz sine at half scale
+    for two seconds (the meters' tone), then one second of silence (the echoes' tail)."""
     import math
     from ardour_vst2_check import write_wav
-    frames = 3 * 48000
-    signal = [0.5 * math.sin(2 * math.pi * 440 * i / 48000) if i < 2 * 48000 else 0.0 for i in range(frames)]
+    frames = int((TONE_AT + 3.0) * 48000)
+    start, stop = int(TONE_AT * 48000), int((TONE_AT + 2.0) * 48000)
+    signal = [0.5 * math.sin(2 * math.pi * 440 * i / 48000) if start <= i < stop else 0.0 for i in range(frames)]
     path = os.path.join(out, "input.wav")
     write_wav(path, [signal, signal[:]], 48000)
     return path, frames
@@ -128,8 +132,10 @@ def reopen_headless(ardour, out, name, session, heard_values, ports, source):
     if created is None:
         raise Failure("Ardour could not create the session of the heard values")
     inject_input(heard, source[0], source[1], 0, source[2])
-    if ardour.run(dict(CHECK_PHASE="render", CHECK_SESSION=heard, CHECK_OUT=out, CHECK_NAME=name + "-heard"),
-                  name + " heard render") is None:
+    # The same steps as the first render (a save before the export): with a pitch shifter running, the
+    # engine's output moves with the idle cycles Ardour runs before an export (its noise-floor dither).
+    if ardour.run(dict(CHECK_PHASE="render", CHECK_SESSION=heard, CHECK_OUT=out, CHECK_NAME=name + "-heard",
+                       CHECK_SAVE="1"), name + " heard render") is None:
         raise Failure("Ardour could not render the heard values")
     again = null_db(os.path.join(out, name + "-render1.wav"), os.path.join(out, name + "-render2.wav"))
     as_heard = null_db(os.path.join(out, name + "-heard.wav"), os.path.join(out, name + "-render1.wav"))
@@ -253,7 +259,7 @@ def main():
         display.run("xdotool", "windowfocus", main)
         time.sleep(0.3)
         display.run("xdotool", "key", "space")
-        time.sleep(1.5)
+        time.sleep(TONE_AT + 1.0)
         playing = os.path.join(out, "editor-playing.png")
         display.screenshot(playing, editor_window(display))
         display.run("xdotool", "key", "space")
@@ -344,6 +350,9 @@ def main():
         if not keep("compare", TOOLBAR_PRESET_NAME):
             status = 1
         step = "randomise"
+        # Back from the compare first: while it shows the saved values, edits go to the other set.
+        click_in(display, ui, COMPARE_LABEL)
+        time.sleep(1.0)
         randomise_drag(display.run, window_origin(display, ui))
         time.sleep(1.5)
         save_session(display, main, session_file)

@@ -46,20 +46,20 @@ SETTLE_SECONDS = 4.0
 SCALE = gui.REFERENCE_UNITS_TO_PIXELS
 PRESET_NAME_BOX = (round(329.12 * SCALE), round(5 * SCALE), round(524.64 * SCALE), round(31 * SCALE))
 COMPARE_LABEL = (round(65.5 * SCALE), round(18 * SCALE))
-# The randomiser's left end: it randomises while dragged, and a drag of a pixel or two there asks for the
-# smallest amount, which still shapes the values it randomises but leaves the pitch shifters and the
+# The randomiser's left end: it randomises while dragged, and a drag of a few pixels there asks for the
+# smallest amount (one thousandth), which still shapes the values it randomises but leaves the pitch shifters and the
 # drift off.
 RANDOMISER_LEFT = (round(537.5 * SCALE), round(18 * SCALE))
 
 
 def randomise_drag(run, origin):
-    """A press at the randomiser's left end, three one-pixel moves, a release; `run` runs xdotool."""
+    """A press at the randomiser's left end, four one-pixel moves, a release; `run` runs xdotool."""
     x, y = origin[0] + RANDOMISER_LEFT[0], origin[1] + RANDOMISER_LEFT[1]
     run("xdotool", "mousemove", str(x), str(y))
     time.sleep(0.3)
     run("xdotool", "mousedown", "1")
-    for step in (1, 2, 3):
-        time.sleep(0.1)
+    for step in (1, 2, 3, 4):
+        time.sleep(0.15)
         run("xdotool", "mousemove", str(x + step), str(y))
     time.sleep(0.1)
     run("xdotool", "mouseup", "1")

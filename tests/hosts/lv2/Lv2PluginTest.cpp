@@ -303,7 +303,8 @@ TEST_F(Lv2Plugin, AfterARestoreTheStatesProgramWinsOverPortsItAlreadyReflects) {
     auto peak = [](const Stereo& a, const Stereo& b) {
         float largest = 0.0f;
         for (std::size_t i = 0; i < a.left.size(); ++i)
-            largest = std::max({largest, std::fabs(a.left[i] - b.left[i]), std::fabs(a.right[i] - b.right[i])});
+            largest =
+                std::max({largest, std::fabs(a.left[i] - b.left[i]), std::fabs(a.right[i] - b.right[i])});
         return largest;
     };
 
@@ -334,6 +335,30 @@ TEST_F(Lv2Plugin, AfterARestoreTheStatesProgramWinsOverPortsItAlreadyReflects) {
     EXPECT_NE(taken.find("level 1: 0.42"), std::string::npos) << taken;
     EXPECT_NE(taken.find("feed 1: "), std::string::npos);
     EXPECT_EQ(taken.find("feed 1: 0.9\n"), std::string::npos) << "a stale port came back";
+}
+
+// The document keeps six significant digits; where the host's restored port agrees with it to those, the
+// port's exact value comes back, so the reopened state sounds as the ports did.
+TEST_F(Lv2Plugin, AStatesValuesComeBackExactlyWhereTheRestoredPortsAgreeWithIt) {
+    const std::vector<std::pair<int, float>> exact = {{8, 0.123456789f}, {2, 0.31415926f}, {22, 0.7777777f}};
+    auto source = started();
+    source->setControls(exact);
+    source->render(music(0.1, kRate), {256});
+    std::map<LV2_URID, Instance::Stored> stored;
+    ASSERT_EQ(source->save(stored), LV2_STATE_SUCCESS);
+    ASSERT_NE(source->saveProgram().find("feed 1: 0.123457"), std::string::npos);
+
+    const Stereo silence{std::vector<float>(4800, 0.0f), std::vector<float>(4800, 0.0f)};
+    const Stereo input = music(1.0, kRate);
+    auto byPorts = started();
+    byPorts->render(silence, {256});
+    byPorts->setControls(exact);
+    const Stereo heard = byPorts->render(input, {256});
+    auto restored = started();
+    restored->render(silence, {256});
+    restored->setControls(exact);
+    ASSERT_EQ(restored->restore(stored), LV2_STATE_SUCCESS);
+    EXPECT_EQ(difference(restored->render(input, {256}), heard), "");
 }
 
 struct BadState {
