@@ -150,7 +150,7 @@ void Lv2Plugin::run(std::uint32_t frames) {
     if (tellPanelNext.exchange(false, std::memory_order_acquire)) tellPanelAfterBlock = true;
     readPanelMessages();
     process(frames);
-    publishLevels();
+    publishLevels(frames);
     writePanelMessages();
 }
 
@@ -345,12 +345,16 @@ void Lv2Plugin::writePanelMessages() {
     lv2_atom_forge_pop(&forge, &frame);
 }
 
-// The engine publishes one pair per 1024 samples once the last was taken; this adapter is its only
-// reader (the instance has no editor). The ports hold the pair until the next.
-void Lv2Plugin::publishLevels() {
+// The engine publishes the peak of the 1024 samples after each poll and then rests until the next; this
+// adapter is its only reader (the instance has no editor) and polls as often as a panel shows levels,
+// so the engine measures no more than for the VST module's open editor. The ports hold the pair until
+// the next.
+void Lv2Plugin::publishLevels(std::uint32_t frames) {
+    framesSinceLevels += frames;
     float left = 0.0f;
     float right = 0.0f;
-    if (meter->pollLevels(left, right)) {
+    if (framesSinceLevels >= sampleRate / kLevelsPerSecond && meter->pollLevels(left, right)) {
+        framesSinceLevels = 0.0;
         levels[0] = std::isfinite(left) ? std::clamp(left, 0.0f, 1.0f) : 0.0f;
         levels[1] = std::isfinite(right) ? std::clamp(right, 0.0f, 1.0f) : 0.0f;
     }

@@ -94,7 +94,7 @@ private:
     void readEvents(const void* port, std::uint32_t frames, bool takeMidi);
     void readPanelMessages();
     void writePanelMessages();
-    void publishLevels();
+    void publishLevels(std::uint32_t frames);
     // [main-thread] A preset of the plug-in's own list, as the host's choice of it.
     bool selectListedProgram(std::string_view category, std::string_view name);
     // withPorts: restoredPorts holds the ports' saved values.
@@ -135,8 +135,10 @@ private:
     const void* panelIn = nullptr;
     void* panelOut = nullptr;
     float* meterPorts[2] = {nullptr, nullptr};
-    // The last pair the engine published, held until the next (one per 1024 samples).
+    // The last pair the engine published, held until the next poll, kLevelsPerSecond times a second.
+    static constexpr double kLevelsPerSecond = 30.0;
     float levels[2] = {0.0f, 0.0f};
+    double framesSinceLevels = 0.0;
 
     Lv2MidiEventList midi;
     Lv2Transport transport;
