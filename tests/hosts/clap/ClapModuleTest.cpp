@@ -478,7 +478,8 @@ TEST_F(ClapModule, StateSavedLoadedAndSavedAgainByteForByte) {
         // The document keeps six significant digits.
         const std::vector<double> loaded = second.values(), before = first.values();
         for (std::size_t i = 0; i < loaded.size(); ++i)
-            EXPECT_NEAR(loaded[i], before[i], 1e-6 * std::max(1.0, std::fabs(before[i]))) << "parameter " << i;
+            EXPECT_NEAR(loaded[i], before[i], 1e-6 * std::max(1.0, std::fabs(before[i])))
+                << "parameter " << i;
         EXPECT_EQ(second.save(piece), saved);
     }
 }
