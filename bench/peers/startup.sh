@@ -25,7 +25,7 @@ module="$build/Calvane.vst/Contents/x86_64-linux/Calvane.so"
 [ -f "$module" ] || { echo "startup.sh: no module at $module" >&2; exit 1; }
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/calvane-startup.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
-g++ -O2 -std=c++20 -Wall -Wextra -I"$repo/hosts/vst2/sdk" -o "$scratch/startup_bench" "$here/StartupBench.cpp" \
+g++ -O2 -std=c++20 -Wall -Wextra -I"$repo/abi/vst2" -o "$scratch/startup_bench" "$here/StartupBench.cpp" \
     $(pkg-config --cflags --libs lilv-0) -ldl
 # A fresh home: the user folders hold nothing, as on a first install.
 home="$scratch/home"
