@@ -494,11 +494,15 @@ std::int32_t ClapPlugin::process(const clap_process& block) {
         pending = ++next < eventCount ? in->get(in, next) : nullptr;
     }
     midi.clear();
-    updateTail();
+    // The tail follows the values ten times a second, wherever they changed (the host's events, a MIDI
+    // program change, the editor, a state load): the estimate costs as much as a short block.
+    framesSinceTail += frames;
+    if (framesSinceTail >= sampleRate * kTailIntervalSeconds) updateTail();
     return CLAP_PROCESS_TAIL;
 }
 
 void ClapPlugin::updateTail() {
+    framesSinceTail = 0;
     const double seconds = engine->tailSeconds();
     constexpr auto kEndless = static_cast<double>(std::numeric_limits<std::int32_t>::max());
     const double samples = std::ceil(seconds * sampleRate);

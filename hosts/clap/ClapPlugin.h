@@ -146,6 +146,8 @@ private:
     ClapMidiEventList midi;
     Transport transport;
     double lastTimedTempo = -1.0;
+    static constexpr double kTailIntervalSeconds = 0.1;
+    double framesSinceTail = 0.0;
     bool changedInBlock = false;
     // Channels the host did not give: silence in, and somewhere for output nobody hears.
     std::vector<float> silence;

@@ -772,6 +772,9 @@ TEST_F(ClapModule, TheTailFollowsTheProgramAndAnEndlessOneIsSaidSo) {
     std::uint32_t during = 0;
     onAudioThread([&] {
         instance->process(audio, 512, &endless);
+        // Within a tenth of a second.
+        for (int b = 0; b < 10; ++b)
+            instance->process(audio, 512);
         during = tail->get(instance->plugin);
     });
     EXPECT_EQ(during, static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()));
