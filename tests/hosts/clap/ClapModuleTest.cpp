@@ -754,6 +754,45 @@ TEST_F(ClapModule, PresetDiscoveryListsTheToolbarsPresetsAndPresetLoadAppliesThe
     EXPECT_TRUE(validOutput(audio, 0, 512));
 }
 
+// What the plug-in changes itself while the host neither processes nor flushes piles up; whatever the
+// host's list refuses or the queue cannot hold, the host ends with the plug-in's values.
+TEST_F(ClapModule, ChangesTheHostDidNotTakeAreNeverLost) {
+    Instance instance(module(), host);
+    ASSERT_TRUE(instance.valid());
+    const auto* load = instance.extension<clap_plugin_preset_load>(CLAP_EXT_PRESET_LOAD);
+    const auto lastValues = [&](const OutputEvents& out) {
+        std::vector<double> seen(kParameterCount, -1.0);
+        for (const OutputEvents::Event& e : out.events)
+            if (e.type == CLAP_EVENT_PARAM_VALUE && e.id < kParameterCount) seen[e.id] = e.value;
+        return seen;
+    };
+
+    // A list that takes five events at a time: the rest waits for the next flush, in order.
+    ASSERT_TRUE(load->from_location(instance.plugin, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr,
+                                    "Dub/Dub Delay"));
+    OutputEvents all;
+    for (int flushes = 0; flushes < 20; ++flushes) {
+        OutputEvents some;
+        some.refuseAfter = 5;
+        instance.flush(InputEvents{}, &some);
+        all.events.insert(all.events.end(), some.events.begin(), some.events.end());
+    }
+    EXPECT_EQ(all.events.size(), kParameterCount);
+    EXPECT_EQ(lastValues(all), instance.values());
+
+    // Far more than the queue holds (each preset sends every value), with no flush in between.
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(load->from_location(instance.plugin, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr,
+                                        i % 2 == 0 ? "Basic Echoes/All-Round Echo" : "Dub/Dub Delay"));
+    OutputEvents out;
+    instance.flush(InputEvents{}, &out);
+    EXPECT_GT(out.events.size(), 1000u);
+    EXPECT_EQ(lastValues(out), instance.values());
+    out.clear();
+    instance.flush(InputEvents{}, &out);
+    EXPECT_TRUE(out.events.empty());
+}
+
 // ----------------------------------------------------------------------------------------------- tail
 
 TEST_F(ClapModule, TheTailFollowsTheProgramAndAnEndlessOneIsSaidSo) {
