@@ -309,7 +309,7 @@ InputStream::InputStream(std::vector<std::uint8_t> contents, std::uint64_t piece
         auto& self = *static_cast<InputStream*>(stream->ctx);
         ++self.calls;
         const std::uint64_t n = std::min({size, self.piece, self.bytes.size() - self.position});
-        std::memcpy(buffer, self.bytes.data() + self.position, n);
+        if (n > 0) std::memcpy(buffer, self.bytes.data() + self.position, n);
         self.position += n;
         return static_cast<std::int64_t>(n);
     };
