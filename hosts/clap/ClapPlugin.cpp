@@ -673,14 +673,17 @@ bool ClapPlugin::loadState(const clap_istream* stream) {
     char buffer[4096];
     for (;;) {
         const std::int64_t n = stream->read(stream, buffer, sizeof buffer);
-        if (n < 0) return false;
+        if (n < 0 || n > static_cast<std::int64_t>(sizeof buffer)) return false;
         if (n == 0) break;
         if (text.size() + static_cast<std::uint64_t>(n) >
             static_cast<std::uint64_t>(PluginCore::kMaxChunkBytes))
             return false;
         text.append(buffer, static_cast<std::size_t>(n));
     }
-    return core->setChunk(text.data(), static_cast<std::int32_t>(text.size()), false) == 1;
+    if (core->setChunk(text.data(), static_cast<std::int32_t>(text.size()), false) == 1) return true;
+    host.write(CLAP_LOG_WARNING,
+               "Calvane: the saved state is no Calvane preset document; nothing was changed");
+    return false;
 }
 
 // ------------------------------------------------------------------------------------------- preset-load
