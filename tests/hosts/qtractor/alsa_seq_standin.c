@@ -25,17 +25,29 @@ EXPORTED int snd_seq_open(snd_seq_t** handle, const char* name, int streams, int
     *handle = &sequencer;
     return 0;
 }
-EXPORTED int snd_seq_close(snd_seq_t* s) { return (void)s, 0; }
-EXPORTED int snd_seq_set_client_name(snd_seq_t* s, const char* name) { return (void)s, (void)name, 0; }
-EXPORTED int snd_seq_client_id(snd_seq_t* s) { return s->client; }
+EXPORTED int snd_seq_close(snd_seq_t* s) {
+    return (void)s, 0;
+}
+EXPORTED int snd_seq_set_client_name(snd_seq_t* s, const char* name) {
+    return (void)s, (void)name, 0;
+}
+EXPORTED int snd_seq_client_id(snd_seq_t* s) {
+    return s->client;
+}
 
 EXPORTED int snd_seq_create_simple_port(snd_seq_t* s, const char* name, unsigned caps, unsigned type) {
     (void)s, (void)name, (void)caps, (void)type;
     return ports++;
 }
-EXPORTED int snd_seq_delete_simple_port(snd_seq_t* s, int port) { return (void)s, (void)port, 0; }
-EXPORTED int snd_seq_get_port_info(snd_seq_t* s, int port, void* info) { return (void)s, (void)port, (void)info, 0; }
-EXPORTED int snd_seq_set_port_info(snd_seq_t* s, int port, void* info) { return (void)s, (void)port, (void)info, 0; }
+EXPORTED int snd_seq_delete_simple_port(snd_seq_t* s, int port) {
+    return (void)s, (void)port, 0;
+}
+EXPORTED int snd_seq_get_port_info(snd_seq_t* s, int port, void* info) {
+    return (void)s, (void)port, (void)info, 0;
+}
+EXPORTED int snd_seq_set_port_info(snd_seq_t* s, int port, void* info) {
+    return (void)s, (void)port, (void)info, 0;
+}
 
 /* No other clients or ports exist. */
 EXPORTED int snd_seq_get_any_client_info(snd_seq_t* s, int client, void* info) {
@@ -44,15 +56,29 @@ EXPORTED int snd_seq_get_any_client_info(snd_seq_t* s, int client, void* info) {
 EXPORTED int snd_seq_get_any_port_info(snd_seq_t* s, int client, int port, void* info) {
     return (void)s, (void)client, (void)port, (void)info, -ENOENT;
 }
-EXPORTED int snd_seq_query_next_client(snd_seq_t* s, void* info) { return (void)s, (void)info, -ENOENT; }
-EXPORTED int snd_seq_query_next_port(snd_seq_t* s, void* info) { return (void)s, (void)info, -ENOENT; }
-EXPORTED int snd_seq_query_port_subscribers(snd_seq_t* s, void* query) { return (void)s, (void)query, -ENOENT; }
-EXPORTED int snd_seq_subscribe_port(snd_seq_t* s, void* subscription) { return (void)s, (void)subscription, 0; }
-EXPORTED int snd_seq_unsubscribe_port(snd_seq_t* s, void* subscription) { return (void)s, (void)subscription, 0; }
+EXPORTED int snd_seq_query_next_client(snd_seq_t* s, void* info) {
+    return (void)s, (void)info, -ENOENT;
+}
+EXPORTED int snd_seq_query_next_port(snd_seq_t* s, void* info) {
+    return (void)s, (void)info, -ENOENT;
+}
+EXPORTED int snd_seq_query_port_subscribers(snd_seq_t* s, void* query) {
+    return (void)s, (void)query, -ENOENT;
+}
+EXPORTED int snd_seq_subscribe_port(snd_seq_t* s, void* subscription) {
+    return (void)s, (void)subscription, 0;
+}
+EXPORTED int snd_seq_unsubscribe_port(snd_seq_t* s, void* subscription) {
+    return (void)s, (void)subscription, 0;
+}
 
 /* One queue whose tempo, timer and status are whatever Qtractor set. */
-EXPORTED int snd_seq_alloc_queue(snd_seq_t* s) { return (void)s, 0; }
-EXPORTED int snd_seq_free_queue(snd_seq_t* s, int queue) { return (void)s, (void)queue, 0; }
+EXPORTED int snd_seq_alloc_queue(snd_seq_t* s) {
+    return (void)s, 0;
+}
+EXPORTED int snd_seq_free_queue(snd_seq_t* s, int queue) {
+    return (void)s, (void)queue, 0;
+}
 EXPORTED int snd_seq_control_queue(snd_seq_t* s, int queue, int type, int value, void* event) {
     return (void)s, (void)queue, (void)type, (void)value, (void)event, 0;
 }
@@ -75,16 +101,33 @@ EXPORTED int snd_seq_event_input(snd_seq_t* s, void** event) {
     if (event != NULL) *event = NULL;
     return -EAGAIN;
 }
-EXPORTED int snd_seq_event_input_pending(snd_seq_t* s, int fetch) { return (void)s, (void)fetch, 0; }
-EXPORTED int snd_seq_event_output(snd_seq_t* s, void* event) { return (void)s, (void)event, 0; }
-EXPORTED int snd_seq_event_output_direct(snd_seq_t* s, void* event) { return (void)s, (void)event, 0; }
-EXPORTED int snd_seq_drain_output(snd_seq_t* s) { return (void)s, 0; }
-EXPORTED int snd_seq_drop_input(snd_seq_t* s) { return (void)s, 0; }
-EXPORTED int snd_seq_drop_output(snd_seq_t* s) { return (void)s, 0; }
-EXPORTED int snd_seq_remove_events(snd_seq_t* s, void* criteria) { return (void)s, (void)criteria, 0; }
+EXPORTED int snd_seq_event_input_pending(snd_seq_t* s, int fetch) {
+    return (void)s, (void)fetch, 0;
+}
+EXPORTED int snd_seq_event_output(snd_seq_t* s, void* event) {
+    return (void)s, (void)event, 0;
+}
+EXPORTED int snd_seq_event_output_direct(snd_seq_t* s, void* event) {
+    return (void)s, (void)event, 0;
+}
+EXPORTED int snd_seq_drain_output(snd_seq_t* s) {
+    return (void)s, 0;
+}
+EXPORTED int snd_seq_drop_input(snd_seq_t* s) {
+    return (void)s, 0;
+}
+EXPORTED int snd_seq_drop_output(snd_seq_t* s) {
+    return (void)s, 0;
+}
+EXPORTED int snd_seq_remove_events(snd_seq_t* s, void* criteria) {
+    return (void)s, (void)criteria, 0;
+}
 
-EXPORTED int snd_seq_poll_descriptors_count(snd_seq_t* s, short events) { return (void)s, (void)events, 1; }
-EXPORTED int snd_seq_poll_descriptors(snd_seq_t* s, struct pollfd* descriptors, unsigned space, short events) {
+EXPORTED int snd_seq_poll_descriptors_count(snd_seq_t* s, short events) {
+    return (void)s, (void)events, 1;
+}
+EXPORTED int snd_seq_poll_descriptors(snd_seq_t* s, struct pollfd* descriptors, unsigned space,
+                                      short events) {
     (void)s;
     if (space < 1) return 0;
     descriptors[0].fd = quiet[0];
