@@ -2,7 +2,6 @@
 
 #include "CDrawContext.h"
 #include "CFrame.h"
-#include "ControlValue.h"
 
 #include <algorithm>
 
@@ -24,31 +23,7 @@ CColor lightened(const CColor& colour, int amount) {
 } // namespace
 
 CKickPreviousNext::CKickPreviousNext(const CRect& size, IControlListener* listener, std::int32_t tag)
-    : CControl(size, listener, tag) {}
-
-void CKickPreviousNext::ColoursAndConfig(const ConfigKick& newColours) {
-    colours = newColours;
-    invalid();
-}
-
-void CKickPreviousNext::setValue(float newValue) {
-    if (const auto accepted = ControlValue::accept(*this, newValue)) {
-        CControl::setValue(*accepted);
-        invalid();
-    }
-}
-
-CRect CKickPreviousNext::getLeftHalf() const {
-    CRect half = getViewSize();
-    half.right = half.left + half.getWidth() / 2.0;
-    return half;
-}
-
-CRect CKickPreviousNext::getRightHalf() const {
-    CRect half = getViewSize();
-    half.left = half.left + half.getWidth() / 2.0;
-    return half;
-}
+    : CKickButton(size, listener, tag) {}
 
 void CKickPreviousNext::drawChevrons(CDrawContext* context, const CRect& half, bool pointLeft) {
     // The chevrons' size follows the toolbar (the frame's width), not the stepper's own width.
@@ -90,10 +65,6 @@ void CKickPreviousNext::draw(CDrawContext* context) {
     setDirty(false);
 }
 
-KickBehaviour::Values CKickPreviousNext::values() const {
-    return {getValue(), getMin(), getMax(), step};
-}
-
 CMouseEventResult CKickPreviousNext::onMouseDown(CPoint& where, const CButtonState& buttons) {
     const ControlResponse response =
         behaviour.pressStep(where - getViewSize().getTopLeft(), getViewSize().getSize(), buttons, values());
@@ -114,8 +85,6 @@ CMouseEventResult CKickPreviousNext::onMouseExited(CPoint& /*where*/, const CBut
 
 CKickPreviousNext* CKickPreviousNext::newCopy() const {
     auto* copy = new CKickPreviousNext(getViewSize(), getListener(), getTag());
-    ControlValue::copySettings(*this, *copy);
-    copy->colours = colours;
-    copy->step = step;
+    copyKickSettings(*copy);
     return copy;
 }

@@ -45,11 +45,6 @@ void CKnobFlatSwitch::setString32(const char* newText) {
     invalid();
 }
 
-void CKnobFlatSwitch::setActive(bool state) {
-    active = state;
-    invalid();
-}
-
 void CKnobFlatSwitch::setValue(float newValue) {
     if (const auto accepted = ControlValue::accept(*this, newValue)) {
         CControl::setValue(*accepted);
@@ -212,7 +207,7 @@ void CKnobFlatSwitch::drawIndicator(CDrawContext* context, float normalized) {
                        inner);
     context->setLineWidth(handleLineWidth());
     context->setLineStyle(kLineRound);
-    context->setFrameColor(active ? config.indicator() : config.inactive());
+    context->setFrameColor(isActive() ? config.indicator() : config.inactive());
     context->drawLine(outer, inner);
     context->setLineStyle(kLineSolid);
 }
@@ -294,7 +289,7 @@ void CKnobFlatSwitch::copyKnobSettings(CKnobFlatSwitch& copy) const {
     copy.geometry = geometry;
     copy.text = text;
     copy.font = font;
-    copy.active = active;
+    copy.setActive(isActive());
     copy.compute();
 }
 

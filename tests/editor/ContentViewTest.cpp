@@ -31,14 +31,9 @@ protected:
     }
 };
 
-// Greyed out or not, whatever the control's class; a missing control counts as inactive.
+// Greyed out or not; a missing control counts as inactive.
 bool isActive(const CControl* control) {
-    if (auto* knob = dynamic_cast<const CKnobFlatSwitch*>(control)) return knob->isActive();
-    if (auto* slider = dynamic_cast<const CSliderNano*>(control)) return slider->isActive();
-    if (auto* onOff = dynamic_cast<const CSimpleOnOff*>(control)) return onOff->isActive();
-    if (auto* multi = dynamic_cast<const CMultiSwitch*>(control)) return multi->isActive();
-    if (auto* threeState = dynamic_cast<const CGain2OnOff*>(control)) return threeState->isActive();
-    return false;
+    return control != nullptr && control->isActive();
 }
 
 // Every parameter has its control, tagged with its index, of the class the panel uses for it; the
