@@ -2,6 +2,7 @@
 
 #include "CDrawContext.h"
 #include "CFrame.h"
+#include "PanelLayout.h"
 
 #include <algorithm>
 
@@ -10,8 +11,6 @@ namespace {
 constexpr double kChevronGroupWidth = 0.014; // × toolbar width: three chevrons from tip to tip
 constexpr double kChevronSpacing = 0.005;    // × toolbar width
 constexpr double kChevronHeight = 0.56;      // × half height
-constexpr double kReferenceToolbarWidth = 752.0;
-constexpr double kReferenceStepperHeight = 12.0;
 
 CColor lightened(const CColor& colour, int amount) {
     const auto up = [amount](std::uint8_t channel) {
@@ -29,7 +28,8 @@ void CKickPreviousNext::drawChevrons(CDrawContext* context, const CRect& half, b
     // The chevrons' size follows the toolbar (the frame's width), not the stepper's own width.
     const double toolbarWidth = getFrame() != nullptr
                                     ? getFrame()->getWidth()
-                                    : kReferenceToolbarWidth * half.getHeight() / kReferenceStepperHeight;
+                                    : PanelLayout::kReferenceWidth * half.getHeight() /
+                                          (PanelLayout::kStepperBottom - PanelLayout::kStepperTop);
     const double spacing = kChevronSpacing * toolbarWidth;
     const double groupWidth = kChevronGroupWidth * toolbarWidth;
     const double depth = std::max(1.0, groupWidth - 2.0 * spacing);

@@ -14,7 +14,7 @@
 
 namespace {
 
-// The reference panel width the handle line width is a fraction of (752 / 233 ≈ 3.2 px at zoom 1.0).
+// The handle line width is the editor frame's width over this (about 3.2 px at zoom 1.0).
 constexpr double kHandleLineDivisor = 233.0;
 constexpr double kBodyInset = 0.0714;
 constexpr double kBodyLineWidth = 0.1;

@@ -68,6 +68,7 @@ private:
     CPoint scaled(double x, double y) const;
     void fill(CDrawContext& context, const CRect& reference, const CColor& colour);
     void line(CDrawContext& context, double x1, double y1, double x2, double y2);
+    void line(CDrawContext& context, const PanelLayout::Segment& segment);
     void text(CDrawContext& context, const char* utf8, const CRect& reference, double size,
               std::int32_t style, CHoriTxtAlign align);
 

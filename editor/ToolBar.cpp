@@ -111,7 +111,7 @@ void ToolBar::CreateToolBarView(CFrame* frameIn, float zoomFactorIn, ScaledFontF
     frame->addView(compareLabel);
 
     CRect valueSetRect = block[PanelLayout::kCompareLabel];
-    valueSetRect.offset(0, valueSetRect.getHeight() + 3.0 * f);
+    valueSetRect.offset(0, valueSetRect.getHeight() + PanelLayout::kValueSetGap * f);
     valueSetLabel = new CSimpleLabel(valueSetRect, false, kCentred);
     valueSetLabel->setString128("current");
     valueSetLabel->setDisplayFont(fontFactory->getScaledSmallFont());
@@ -129,12 +129,14 @@ void ToolBar::CreateToolBarView(CFrame* frameIn, float zoomFactorIn, ScaledFontF
     const CRect& saveRect = block[PanelLayout::kSaveButton];
     const CRect& categoryRect = block[PanelLayout::kCategoryMenu];
     const CRect& presetRect = block[PanelLayout::kPresetMenu];
-    const double stepperLeft = saveRect.right + 0.014 * frameRect.getWidth();
+    const double stepperLeft = saveRect.right + PanelLayout::kStepperGapShare * frameRect.getWidth();
+    const double stepperTop = PanelLayout::kStepperTop * f;
+    const double stepperBottom = PanelLayout::kStepperBottom * f;
     categoryStepper = new CKickPreviousNext(
-        CRect(stepperLeft, 32.0 * f, stepperLeft + categoryRect.getWidth(), 44.0 * f), this, -1);
+        CRect(stepperLeft, stepperTop, stepperLeft + categoryRect.getWidth(), stepperBottom), this, -1);
     frame->addView(categoryStepper);
     presetStepper =
-        new CKickPreviousNext(CRect(presetRect.left, 32.0 * f, presetRect.right, 44.0 * f), this, -1);
+        new CKickPreviousNext(CRect(presetRect.left, stepperTop, presetRect.right, stepperBottom), this, -1);
     frame->addView(presetStepper);
 
     categoryMenu = new COptionMenu(categoryRect, this, -1, nullptr, kPresetMenuStyle);
@@ -174,9 +176,10 @@ void ToolBar::CreateToolBarView(CFrame* frameIn, float zoomFactorIn, ScaledFontF
         frame->addView(randomiser);
     }
 
-    zoomButton =
-        new CKickTwiceZoom(CRect(frameRect.right - 46.0 * f, 9.0 * f, frameRect.right - 2.0 * f, 27.0 * f),
-                           this, options.zoomButtonTag);
+    const PanelLayout::Rect& zoom = PanelLayout::kZoomButtonFromRight;
+    zoomButton = new CKickTwiceZoom(CRect(frameRect.right - zoom.left * f, zoom.top * f,
+                                          frameRect.right - zoom.right * f, zoom.bottom * f),
+                                    this, options.zoomButtonTag);
     zoomButton->setMax(5.0f);
     zoomButton->setMin(0.0f);
     frame->addView(zoomButton);
@@ -368,7 +371,7 @@ void ToolBar::handleZoomButton() {
     listener.handleZoom(zoomButton->getValue());
     const double f = zoomFactor;
     CRect area = frame->getViewSize();
-    area.inset(25.0 * f, 90.0 * f);
+    area.inset(PanelLayout::kZoomMessageInset.x * f, PanelLayout::kZoomMessageInset.y * f);
     showTimedMessage(area, kZoomMessage);
 }
 

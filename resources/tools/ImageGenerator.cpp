@@ -5,7 +5,8 @@
 // Sections: drawing basics · panel images (logo, base image, icons, clear button, hint icon and picture) ·
 // manual images (signal flow, schematic panel per theme) · main.
 //
-// Sizes. The panel is designed on 752 × 464 reference units and drawn at six zoom factors (0.89 to 1.98).
+// Sizes. The panel is designed in the reference units of the layout table (layout/PanelLayout.h, which
+// this program reads for every rectangle and label it draws) and drawn at six zoom factors (0.89 to 1.98).
 // Each panel image is loaded with a scale factor tied to the frame size (drawn size = pixel size ÷
 // factor), so its size on the panel in reference units is fixed:
 //     logo           factor 3290 ÷ frame width   → 4.375 px per unit
@@ -17,6 +18,8 @@
 // Every one has more pixels per unit than the largest zoom (1.98) draws, so it is only ever scaled down.
 // With --preview the schematic panel is also drawn at the smallest and largest zoom into that folder, to
 // check the images' sizes and places by eye.
+
+#include "PanelLayout.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>
@@ -45,8 +48,8 @@ namespace {
 // ---------------------------------------------------------------------------------------------------
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kPanelWidth = 752.0;
-constexpr double kPanelHeight = 464.0;
+constexpr double kPanelWidth = PanelLayout::kReferenceWidth;
+constexpr double kPanelHeight = PanelLayout::kReferenceHeight;
 
 struct Rgba {
     double r, g, b, a = 1.0;
@@ -231,7 +234,7 @@ void drawLogo(const fs::path& out) {
     canvas.save(out / "quillmark_logo.png");
 }
 
-// Base image of the "bitmap1" decoration: brushed steel covering the whole 752 × 464 panel, with four
+// Base image of the "bitmap1" decoration: brushed steel covering the whole panel, with four
 // screws in the corners of the control area. Themes that use it have a background of about its mean
 // colour (58, 60, 64), since the panel's own strips and grooves are drawn from the theme over it.
 void drawBaseImage(const fs::path& out) {
@@ -272,7 +275,8 @@ void drawBaseImage(const fs::path& out) {
 
     cairo_t* cr = canvas.context();
     // A soft sheen across the upper half.
-    cairo_pattern_t* sheen = cairo_pattern_create_linear(0, 46 * u, 0, 417 * u);
+    cairo_pattern_t* sheen =
+        cairo_pattern_create_linear(0, PanelLayout::kToolBarHeight * u, 0, PanelLayout::kTitleStripTop * u);
     cairo_pattern_add_color_stop_rgba(sheen, 0.0, 1, 1, 1, 0.07);
     cairo_pattern_add_color_stop_rgba(sheen, 0.45, 1, 1, 1, 0.0);
     cairo_pattern_add_color_stop_rgba(sheen, 1.0, 0, 0, 0, 0.10);
@@ -772,63 +776,28 @@ std::map<std::string, float> readPresetValues(const fs::path& file) {
     return values;
 }
 
-struct Rect {
-    double l, t, r, b;
-    double w() const { return r - l; }
-    double h() const { return b - t; }
-};
-
-// The panel's layout in reference units (knobs, sliders, switches), with the parameter each shows.
-struct PanelControl {
-    const char* parameter;
-    char kind; // k knob, K centre knob, s vertical slider, h horizontal slider, o on/off, m labelled switch
-    Rect rect;
-    const char* label;
-};
-
-const std::vector<PanelControl>& panelControls() {
-    static const std::vector<PanelControl> controls{
-        {"input", 's', {24, 73, 48, 375}, ""},
-        {"mix", 's', {82.2, 73, 106.2, 375}, ""},
-        {"time 1", 'k', {165, 73, 233, 141}, ""},
-        {"sync 1", 'o', {189.5, 179, 208.5, 198}, ""},
-        {"Line 1 On", 'm', {126.2, 53, 174.2, 71}, "delay 1"},
-        {"rate 1", 'k', {336, 146, 388, 198}, ""},
-        {"depth 1", 'k', {266, 109, 310, 153}, ""},
-        {"div 1", 'k', {266, 159, 310, 203}, ""},
-        {"feed 1", 'k', {486, 73, 554, 141}, ""},
-        {"LP1", 'k', {410, 81, 462, 133}, ""},
-        {"HP1", 'k', {410, 146, 462, 198}, ""},
-        {"pitch 1", 'K', {336, 81, 388, 133}, ""},
-        {"phase 1", 'o', {510.5, 179, 529.5, 198}, ""},
-        {"level 1", 's', {600, 73, 622, 321}, ""},
-        {"pan 1", 'K', {593.5, 344, 628.5, 379}, ""},
-        {"time 2", 'k', {165, 254, 233, 322}, ""},
-        {"sync 2", 'o', {189.5, 360, 208.5, 379}, ""},
-        {"Line 2 On", 'm', {126.2, 234, 174.2, 252}, "delay 2"},
-        {"rate 2", 'k', {336, 327, 388, 379}, ""},
-        {"depth 2", 'k', {266, 290, 310, 334}, ""},
-        {"div 2", 'k', {266, 340, 310, 384}, ""},
-        {"feed 2", 'k', {486, 254, 554, 322}, ""},
-        {"LP2", 'k', {410, 262, 462, 314}, ""},
-        {"HP2", 'k', {410, 327, 462, 379}, ""},
-        {"pitch 2", 'K', {336, 262, 388, 314}, ""},
-        {"phase 2", 'o', {510.5, 360, 529.5, 379}, ""},
-        {"level 2", 's', {646.2, 73, 668.2, 321}, ""},
-        {"pan 2", 'K', {639.7, 344, 674.7, 379}, ""},
-        {"link LPHPs", 'm', {423.5, 401, 448.5, 415}, "link"},
-        {"link Feeds", 'm', {506.5, 401, 531.5, 415}, "link"},
-        {"link levels", 'm', {622, 401, 647, 415}, "link"},
-        {"crossfeed", 'h', {288, 438, 439, 460}, ""},
-        {"dry", 's', {688.2, 73, 710.2, 321}, ""},
-        {"tape comp", 'o', {510.5, 438, 529.5, 457}, ""},
-        {"ana drift", 'o', {189.5, 438, 208.5, 457}, ""},
-        {"env time 1", 'K', {266, 59, 310, 103}, ""},
-        {"env time 2", 'K', {266, 240, 310, 284}, ""},
-        {"triplets 1", 'm', {214.5, 179, 233.5, 198}, "24"},
-        {"triplets 2", 'm', {214.5, 360, 233.5, 379}, "24"},
-    };
-    return controls;
+// What the schematic draws for a control of each kind: k knob, K centre knob, s vertical slider,
+// h horizontal slider, o switch, m labelled switch (the link switches as the word "link").
+char schematicKind(PanelLayout::Kind kind) {
+    using PanelLayout::Kind;
+    switch (kind) {
+    case Kind::kCentreKnob:
+        return 'K';
+    case Kind::kSlider:
+    case Kind::kMixSlider:
+        return 's';
+    case Kind::kCrossfeed:
+        return 'h';
+    case Kind::kOnOff:
+    case Kind::kThreeState:
+        return 'o';
+    case Kind::kLineSwitch:
+    case Kind::kLinkSwitch:
+    case Kind::kTripletsSwitch:
+        return 'm';
+    default:
+        return 'k';
+    }
 }
 
 cairo_surface_t* loadPng(const fs::path& file) {
@@ -869,7 +838,7 @@ void drawScaled(cairo_t* cr, cairo_surface_t* image, double x, double y, double 
 
 // A schematic of the panel in a theme's colours: the static painting as the editor does it (background,
 // strips, grooves, lines, labels, images at their scale factors) and simple stand-ins for the controls.
-// zoom multiplies the 752 × 464 reference size.
+// zoom multiplies the reference size.
 void drawPanel(const fs::path& resources, const Theme& theme, const std::map<std::string, float>& values,
                double zoom, const fs::path& file) {
     const fs::path images = resources / "Docs+PNGs";
@@ -881,6 +850,10 @@ void drawPanel(const fs::path& resources, const Theme& theme, const std::map<std
     const double sy = height / kPanelHeight;
     auto X = [&](double x) { return x * sx; };
     auto Y = [&](double y) { return y * sy; };
+    using namespace PanelLayout;
+    auto centreX = [](const PanelLayout::Rect& r) { return (r.left + r.right) / 2; };
+    auto centreY = [](const PanelLayout::Rect& r) { return (r.top + r.bottom) / 2; };
+    auto strokeLine = [&](const Segment& l) { line(cr, X(l.from.x), Y(l.from.y), X(l.to.x), Y(l.to.y)); };
     const Rgba background = theme.colour("mainBackgroundRGB");
     const Rgba label = theme.colour("labelFontRGB");
     const Rgba rim = theme.colour("knobRimRGB");
@@ -893,21 +866,21 @@ void drawPanel(const fs::path& resources, const Theme& theme, const std::map<std
         drawScaled(cr, base, 0, 0, width / 1400.0, 1.0);
         cairo_surface_destroy(base);
     } else {
-        cairo_set_line_width(cr, 1.6 * sx);
-        for (double left : {0.0, 743.0}) {
+        cairo_set_line_width(cr, kStripEdgeLineWidth * sx);
+        for (const PanelLayout::Rect& strip : kWoodenStrips) {
             setColour(cr, rgb(120, 86, 45, 246 / 255.0));
-            cairo_rectangle(cr, X(left), Y(46), X(9), Y(464 - 46));
+            cairo_rectangle(cr, X(strip.left), Y(strip.top), X(strip.width()), Y(strip.height()));
             cairo_fill(cr);
             setColour(cr, rgb(141, 118, 77, 246 / 255.0));
-            line(cr, X(left), Y(46), X(left), Y(464));
+            line(cr, X(strip.left), Y(strip.top), X(strip.left), Y(strip.bottom));
             setColour(cr, rgb(77, 54, 13, 246 / 255.0));
-            line(cr, X(left + 9), Y(46), X(left + 9), Y(464));
+            line(cr, X(strip.right), Y(strip.top), X(strip.right), Y(strip.bottom));
         }
     }
 
     // Title strip texture from the background colour (odd rows only).
     {
-        const int stripHeight = static_cast<int>(54 * sy);
+        const int stripHeight = static_cast<int>(kTitleStripHeight * sy);
         cairo_surface_t* strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, stripHeight);
         cairo_surface_flush(strip);
         unsigned char* pixels = cairo_image_surface_get_data(strip);
@@ -930,82 +903,86 @@ void drawPanel(const fs::path& resources, const Theme& theme, const std::map<std
         }
         cairo_surface_mark_dirty(strip);
         cairo_save(cr);
-        cairo_rectangle(cr, X(9.9), Y(417), X(752 - 19.8), Y(54));
+        cairo_rectangle(cr, X(kTitleStrip.left), Y(kTitleStrip.top), X(kTitleStrip.width()),
+                        Y(kTitleStrip.height()));
         cairo_clip(cr);
-        cairo_set_source_surface(cr, strip, X(9.9), Y(417));
+        cairo_set_source_surface(cr, strip, X(kTitleStrip.left), Y(kTitleStrip.top));
         cairo_paint(cr);
         cairo_restore(cr);
         cairo_surface_destroy(strip);
     }
     setColour(cr, label);
-    text(cr, "C a l v a n e", X(18.9), Y(444), 21.6 * sy, Align::left, true);
+    text(cr, "C a l v a n e", X(kTitle.left), Y(centreY(kTitle)), kTitleStripHeight / kTitleSizeDivisor * sy,
+         Align::left, true);
     {
         cairo_surface_t* logo = loadPng(images / "quillmark_logo.png");
         const double scale = width / 3290.0;
-        drawScaled(cr, logo, width - X(26) - cairo_image_surface_get_width(logo) * scale,
-                   height - Y(10) - cairo_image_surface_get_height(logo) * scale, scale, 1.0);
+        drawScaled(cr, logo, width - X(kLogoFromBottomRight.x) - cairo_image_surface_get_width(logo) * scale,
+                   height - Y(kLogoFromBottomRight.y) - cairo_image_surface_get_height(logo) * scale, scale,
+                   1.0);
         cairo_surface_destroy(logo);
     }
 
     // Toolbar strip.
     setColour(cr, rgb(45, 45, 45));
-    cairo_rectangle(cr, 0, 0, width, Y(32));
+    cairo_rectangle(cr, 0, 0, width, Y(kToolBarBands[0].height()));
     cairo_fill(cr);
     setColour(cr, rgb(29, 29, 32));
-    cairo_rectangle(cr, 0, Y(32), width, Y(14));
+    cairo_rectangle(cr, 0, Y(kToolBarBands[1].top), width, Y(kToolBarBands[1].height()));
     cairo_fill(cr);
     setColour(cr, rgb(12, 12, 12));
-    cairo_rectangle(cr, X(153.2), Y(5), X(524.6 - 153.2), Y(26));
+    cairo_rectangle(cr, X(kMenuFields[0].left), Y(kMenuFields[0].top),
+                    X(kMenuFields[1].right - kMenuFields[0].left), Y(kMenuFields[0].height()));
     cairo_fill(cr);
+    // Stand-ins for the menus' texts and the buttons' titles; where the texts start in the menus is the
+    // schematic's own choice.
     setColour(cr, rgb(192, 192, 192));
     text(cr, "Basic Echoes", X(160), Y(18), 18 * sy, Align::left);
     text(cr, "All-Round Echo", X(336), Y(18), 18 * sy, Align::left);
     text(cr, "compare", X(65.5), Y(18), 14 * sy, Align::centre);
     text(cr, "save", X(120.4), Y(18), 14 * sy, Align::centre);
-    text(cr, "?", X(8.4), Y(19), 12 * sy, Align::centre, true);
+    text(cr, "?", X(centreX(kMainMenuMark)), Y(centreY(kMainMenuMark)), kToolBarMarkSize * sy, Align::centre,
+         true);
     setColour(cr, rgb(203, 203, 203));
-    for (double bx : {18.8, 315.1, 510.6})
-        for (double by : {14.3, 18.3, 22.3}) {
-            cairo_rectangle(cr, X(bx), Y(by), X(10), Y(2));
+    for (double bx : kMenuBarLefts)
+        for (double by : kMenuBarTops) {
+            cairo_rectangle(cr, X(bx), Y(by), X(kMenuBarSize.x), Y(kMenuBarSize.y));
             cairo_fill(cr);
         }
-    cairo_set_line_width(cr, 1.0 * sx);
-    cairo_rectangle(cr, X(639.3), Y(5), X(17), Y(24));
+    cairo_set_line_width(cr, kToolBarLineWidth * sx);
+    cairo_rectangle(cr, X(kHelpPage.left), Y(kHelpPage.top), X(kHelpPage.width()), Y(kHelpPage.height()));
     cairo_stroke(cr);
-    setColour(cr, rgb(255, 0, 0));
-    cairo_rectangle(cr, X(677.3), Y(11.5), X(5.3), Y(13));
-    cairo_fill(cr);
-    setColour(cr, rgb(0, 255, 0));
-    cairo_rectangle(cr, X(682.6), Y(11.5), X(5.2), Y(13));
-    cairo_fill(cr);
-    setColour(cr, rgb(0, 0, 255));
-    cairo_rectangle(cr, X(686.8), Y(11.5), X(5.3), Y(13));
-    cairo_fill(cr);
+    const Rgba themeBars[] = {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255)};
+    for (std::size_t bar = 0; bar < kThemeIconBars.size(); ++bar) {
+        const PanelLayout::Rect& r = kThemeIconBars[bar];
+        setColour(cr, themeBars[bar]);
+        cairo_rectangle(cr, X(r.left), Y(r.top), X(r.width()), Y(r.height()));
+        cairo_fill(cr);
+    }
     setColour(cr, rgb(192, 192, 192));
-    text(cr, "- +", X(728), Y(18), 14 * sy, Align::centre, true);
+    const PanelLayout::Rect& zoomButton = kZoomButtonFromRight;
+    text(cr, "- +", X(kReferenceWidth - (zoomButton.left + zoomButton.right) / 2), Y(centreY(zoomButton)),
+         14 * sy, Align::centre, true);
 
     // Signal lines, grooves, connectors.
     setColour(cr, rim);
-    cairo_set_line_width(cr, 5 * sx);
-    line(cr, X(199), Y(107), X(520), Y(107));
-    line(cr, X(199), Y(288), X(520), Y(288));
-    for (double left : {256.0, 330.0, 404.0})
-        for (double top : {53.0, 234.0}) {
-            roundedRect(cr, X(left), Y(top), X(64), Y(164), 16);
+    cairo_set_line_width(cr, kSignalLineWidth * sx);
+    for (const Segment& signal : kSignalLines)
+        strokeLine(signal);
+    for (double left : kGrooveLefts)
+        for (const Span& row : kGrooveRows) {
+            roundedRect(cr, X(left), Y(row.start), X(kGrooveWidth), Y(row.end - row.start),
+                        kGrooveCornerRadius);
             setColour(cr, {std::min(1.0, background.r + 5 / 255.0), std::min(1.0, background.g + 5 / 255.0),
                            std::min(1.0, background.b + 5 / 255.0), 1.0});
             cairo_fill_preserve(cr);
             setColour(cr, rim);
-            cairo_set_line_width(cr, 2 * sx);
+            cairo_set_line_width(cr, kGrooveLineWidth * sx);
             cairo_stroke(cr);
         }
-    cairo_set_line_width(cr, 4 * sx);
-    line(cr, X(288), Y(81), X(288), Y(181));
-    line(cr, X(288), Y(262), X(288), Y(362));
-    line(cr, X(362), Y(107), X(362), Y(172));
-    line(cr, X(362), Y(288), X(362), Y(353));
-    line(cr, X(436), Y(288), X(436), Y(353));
-    line(cr, X(436), Y(107), X(436), Y(172));
+    cairo_set_line_width(cr, kConnectorLineWidth * sx);
+    for (const Segment& connector : kConnectors)
+        strokeLine(connector);
 
     // Icons at their scale, inverted on dark backgrounds.
     {
@@ -1018,92 +995,63 @@ void drawPanel(const fs::path& resources, const Theme& theme, const std::map<std
         cairo_surface_t* depths = loadPng(images / "depths.png");
         cairo_surface_t* flat = loadPng(images / "flat.png");
         cairo_surface_t* sharp = loadPng(images / "sharp.png");
-        for (double dy : {0.0, 181.0}) {
-            drawScaled(cr, bends, X(266 - 10), Y(59 + dy), scale, 0.986, 0, -1, invert);
-            drawScaled(cr, depths, X(266 - 10), Y(109 + dy), scale, 0.986, 0, -1, invert);
-            drawScaled(cr, flat, X(336 - 12), Y(81 + dy), scale, 0.986, 0, -1, invert);
-            drawScaled(cr, sharp, X(336 - 12 + 6 + 52), Y(81 + dy), scale, 0.986, 0, -1, invert);
+        const EchoParameters::LineIndexes& line1 = EchoParameters::kLines[0];
+        const PanelLayout::Rect& envTime = control(line1.envTime).rect;
+        const PanelLayout::Rect& depth = control(line1.depth).rect;
+        const PanelLayout::Rect& pitch = control(line1.pitch).rect;
+        for (double dy : {0.0, kLineIconDrop}) {
+            drawScaled(cr, bends, X(envTime.left - kBendsLeftOfEnvTime), Y(envTime.top + dy), scale, 0.986, 0,
+                       -1, invert);
+            drawScaled(cr, depths, X(depth.left - kDepthsLeftOfDepth), Y(depth.top + dy), scale, 0.986, 0, -1,
+                       invert);
+            drawScaled(cr, flat, X(pitch.left - kFlatLeftOfPitch), Y(pitch.top + dy), scale, 0.986, 0, -1,
+                       invert);
+            drawScaled(cr, sharp, X(pitch.left - kFlatLeftOfPitch + kSharpRightOfFlat + pitch.width()),
+                       Y(pitch.top + dy), scale, 0.986, 0, -1, invert);
         }
         for (cairo_surface_t* s : {bends, depths, flat, sharp})
             cairo_surface_destroy(s);
     }
 
     setColour(cr, theme.colour("highlightLineRGB"));
-    cairo_set_line_width(cr, 1.6 * sx);
-    line(cr, X(128.2), Y(73), X(174.2), Y(73));
-    line(cr, X(128.2), Y(254), X(174.2), Y(254));
+    cairo_set_line_width(cr, kUnderlineWidth * sx);
+    for (const Segment& underline : kLineSwitchUnderlines)
+        strokeLine(underline);
 
-    struct Label {
-        const char* text;
-        Rect r;
-    };
-    static const Label labels[] = {
-        {"input", {24, 52, 48, 68}},
-        {"mix", {82.2, 52, 106.2, 68}},
-        {"time", {165, 52, 233, 68}},
-        {"sync", {189.5, 203, 208.5, 219}},
-        {"rate", {336, 203, 388, 219}},
-        {"div", {266, 203.25, 310, 219.25}},
-        {"feedback", {486, 52, 554, 68}},
-        {"LP", {410, 60, 462, 76}},
-        {"HP", {410, 203, 462, 219}},
-        {"grain", {336, 60, 388, 76}},
-        {"phase", {510.5, 203, 529.5, 219}},
-        {"phase", {510.5, 384, 529.5, 400}},
-        {"level 1", {600, 52, 622, 68}},
-        {"pan 1", {593.5, 384, 628.5, 400}},
-        {"time", {165, 233, 233, 249}},
-        {"sync", {189.5, 384, 208.5, 400}},
-        {"rate", {336, 384, 388, 400}},
-        {"div", {266, 384.25, 310, 400.25}},
-        {"feedback", {486, 233, 554, 249}},
-        {"LP", {410, 241, 462, 257}},
-        {"HP", {410, 384, 462, 400}},
-        {"grain", {336, 241, 388, 257}},
-        {"level 2", {646.2, 52, 668.2, 68}},
-        {"dry", {688.2, 52, 710.2, 68}},
-        {"crossfeed 1><2", {288, 419.5, 439, 435.5}},
-        {"comp", {510.5, 417.8, 529.5, 433.8}},
-        {"ana drift", {189.5, 417.8, 208.5, 433.8}},
-        {"pan 2", {639.7, 384, 674.7, 400}},
-    };
     setColour(cr, label);
-    for (const Label& l : labels)
-        text(cr, l.text, X((l.r.l + l.r.r) / 2), Y((l.r.t + l.r.b) / 2), 16 * sy, Align::centre);
+    for (const PanelLayout::Label& l : kControlLabels)
+        text(cr, l.text, X(centreX(l.rect)), Y(centreY(l.rect)), kControlLabelSize * sy, Align::centre);
 
     setColour(cr, theme.colour("highlightLineRGB"));
-    cairo_set_line_width(cr, 1.0);
-    line(cr, X(123), Y(225), X(582), Y(225));
-    line(cr, X(123), Y(48), X(123), Y(417));
-    line(cr, X(582), Y(48), X(582), Y(417));
+    cairo_set_line_width(cr, kFrameLineWidth);
+    for (const Segment& frameLine : kFrameLines)
+        strokeLine(frameLine);
 
     setColour(cr, theme.colour("tooltipFontRGB"));
-    const std::array<std::pair<const char*, std::array<double, 2>>, 10> marks{{{"-", {19, 144}},
-                                                                               {"0 dB", {43, 144}},
-                                                                               {"=", {77.2, 224}},
-                                                                               {"1", {77.2, 83}},
-                                                                               {"2", {77.2, 363.86}},
-                                                                               {"no fx", {25.2, 381.86}},
-                                                                               {"-", {595, 84}},
-                                                                               {"-", {641.2, 84}},
-                                                                               {"-", {683.2, 84}},
-                                                                               {"0 dB", {705.2, 84}}}};
-    for (const auto& [s, p] : marks)
-        text(cr, s, X(p[0]), Y(p[1]), 12 * sy, Align::left);
+    for (const PanelLayout::Label& mark : kScaleMarks)
+        text(cr, mark.text, X(mark.rect.left), Y(centreY(mark.rect)), kScaleMarkSize * sy, Align::left);
     Rgba version = label;
     version.a = 144 / 255.0;
     setColour(cr, version);
-    text(cr, "v. 1.0.0", X(67.1), Y(397), 14 * sy, Align::centre, true);
+    text(cr, "v. 1.0.0", X((kVersionLine.from.x + kVersionLine.to.x) / 2), Y(kVersionLine.from.y),
+         kVersionSize * sy, Align::centre, true);
 
     // Control stand-ins.
     const Rgba fill = theme.colour("controlBackgroundRGB");
     const Rgba active = theme.colour("controlActiveRGB");
     const Rgba inactive = theme.colour("controlInactiveRGB");
     const Rgba indicator = theme.colour("knobIndicatorRGB");
-    for (const PanelControl& control : panelControls()) {
-        const float v = values.count(control.parameter) != 0 ? values.at(control.parameter) : 0.0f;
-        const Rect& r = control.rect;
-        if (control.kind == 'k' || control.kind == 'K') {
+    for (const Control& row : kControls) {
+        const std::string name = EchoParameters::row(row.parameter).name;
+        const float v = values.count(name) != 0 ? values.at(name) : 0.0f;
+        const char kind = schematicKind(row.kind);
+        const char* switchLabel = row.kind == Kind::kLinkSwitch ? "link" : row.label;
+        struct {
+            double l, t, r, b;
+            double w() const { return r - l; }
+            double h() const { return b - t; }
+        } r{row.rect.left, row.rect.top, row.rect.right, row.rect.bottom};
+        if (kind == 'k' || kind == 'K') {
             const double cx = X((r.l + r.r) / 2);
             const double cy = Y((r.t + r.b) / 2);
             const double radius = std::min(X(r.w()), Y(r.h())) * 0.40;
@@ -1124,7 +1072,7 @@ void drawPanel(const fs::path& resources, const Theme& theme, const std::map<std
             cairo_stroke(cr);
             setColour(cr, active);
             cairo_set_line_width(cr, 2.6 * sx);
-            const double from = control.kind == 'K' ? start + sweep / 2 : start;
+            const double from = kind == 'K' ? start + sweep / 2 : start;
             cairo_new_path(cr);
             cairo_arc(cr, cx, cy, radius * 1.16, std::min(from, angle), std::max(from, angle));
             cairo_stroke(cr);
@@ -1132,8 +1080,8 @@ void drawPanel(const fs::path& resources, const Theme& theme, const std::map<std
             cairo_set_line_width(cr, 2 * sx);
             line(cr, cx + std::cos(angle) * radius * 0.3, cy + std::sin(angle) * radius * 0.3,
                  cx + std::cos(angle) * radius * 0.95, cy + std::sin(angle) * radius * 0.95);
-        } else if (control.kind == 's' || control.kind == 'h') {
-            const bool vertical = control.kind == 's';
+        } else if (kind == 's' || kind == 'h') {
+            const bool vertical = kind == 's';
             setColour(cr, theme.colour("sliderTrackBackRGB"));
             const double track = 5 * sx;
             if (vertical) {
@@ -1159,37 +1107,42 @@ void drawPanel(const fs::path& resources, const Theme& theme, const std::map<std
         } else {
             const bool on = v >= 0.5f;
             roundedRect(cr, X(r.l), Y(r.t), X(r.w()), Y(r.h()), 3 * sx);
-            setColour(cr, on && control.kind == 'o' ? active : fill);
+            setColour(cr, on && kind == 'o' ? active : fill);
             cairo_fill_preserve(cr);
-            setColour(cr, theme.colour(control.kind == 'm' ? "highlightFrameRGB" : "plainFrameRGB"));
+            setColour(cr, theme.colour(kind == 'm' ? "highlightFrameRGB" : "plainFrameRGB"));
             cairo_set_line_width(cr, 1 * sx);
             cairo_stroke(cr);
-            if (control.kind == 'm') {
+            if (kind == 'm') {
                 setColour(cr, theme.colour(on ? "activeValueFontRGB" : "inactiveValueFontRGB"));
-                text(cr, control.label, X((r.l + r.r) / 2), Y((r.t + r.b) / 2), 12 * sy, Align::centre);
+                text(cr, switchLabel, X((r.l + r.r) / 2), Y((r.t + r.b) / 2), 12 * sy, Align::centre);
             }
         }
     }
 
     // Meters, time fields, clear button and hint icon.
     setColour(cr, theme.colour("graphBackgroundRGB"));
-    cairo_rectangle(cr, X(565), Y(75), X(19), Y(104));
-    cairo_rectangle(cr, X(565), Y(255), X(19), Y(104));
+    const double meterLeft = control(EchoParameters::kLevel1).rect.left - kMeterLeftOfLevel1;
+    const double meterTop = control(EchoParameters::kFeed1).rect.top + kMeterBelowFeed1;
+    cairo_rectangle(cr, X(meterLeft), Y(meterTop), X(kMeterWidth), Y(kMeterHeight));
+    cairo_rectangle(cr, X(meterLeft), Y(meterTop + kMeterSpacing), X(kMeterWidth), Y(kMeterHeight));
     cairo_fill(cr);
     setColour(cr, rgb(1, 1, 1, 98 / 255.0));
-    cairo_rectangle(cr, X(165), Y(146), X(68), Y(16));
-    cairo_rectangle(cr, X(165), Y(327), X(68), Y(16));
+    for (const PanelLayout::Rect& field : kTimeEntries)
+        cairo_rectangle(cr, X(field.left), Y(field.top), X(field.width()), Y(field.height()));
     cairo_fill(cr);
     setColour(cr, theme.colour("displayValueFontRGB"));
-    text(cr, "6/32", X(199), Y(154), 14 * sy, Align::centre);
-    text(cr, "8/32", X(199), Y(335), 14 * sy, Align::centre);
+    text(cr, "6/32", X(centreX(kTimeEntries[0])), Y(centreY(kTimeEntries[0])), 14 * sy, Align::centre);
+    text(cr, "8/32", X(centreX(kTimeEntries[1])), Y(centreY(kTimeEntries[1])), 14 * sy, Align::centre);
     {
         cairo_surface_t* clear = loadPng(images / "clearkick.png");
         const double stateHeight = cairo_image_surface_get_height(clear) / 2.0;
-        drawScaled(cr, clear, X(126.2), Y(396), height / 2410.0, 1.0, 0, stateHeight);
+        drawScaled(cr, clear, X(kClearButton.left), Y(kClearButton.top), height / 2410.0, 1.0, 0,
+                   stateHeight);
         cairo_surface_destroy(clear);
+        const PanelLayout::Rect& sync1 = control(EchoParameters::kSync1).rect;
         cairo_surface_t* hint = loadPng(images / "callMouse_128.png");
-        drawScaled(cr, hint, X(165.5), Y(181), width / 4400.0, 0.9);
+        drawScaled(cr, hint, X(sync1.left + kHintInset - kHintLeftOfSync1), Y(sync1.top + kHintInset),
+                   width / 4400.0, 0.9);
         cairo_surface_destroy(hint);
     }
     canvas.save(file);
@@ -1204,7 +1157,11 @@ void drawPanelWithHint(const fs::path& resources, const fs::path& panelFile, dou
     cairo_set_source_surface(cr, panel, 0, 0);
     cairo_paint(cr);
     cairo_surface_t* picture = loadPng(resources / "Docs+PNGs" / "divs_examples_128.png");
-    drawScaled(cr, picture, 180.5 * zoom, 0.23 * 181 * zoom, canvas.width() / 1600.0, 1.0);
+    const PanelLayout::Rect& sync1 = PanelLayout::control(EchoParameters::kSync1).rect;
+    const double iconRight = sync1.right - PanelLayout::kHintInset - PanelLayout::kHintLeftOfSync1;
+    const double iconTop = sync1.top + PanelLayout::kHintInset;
+    drawScaled(cr, picture, iconRight * zoom, PanelLayout::kHintPictureTop * iconTop * zoom,
+               canvas.width() / 1600.0, 1.0);
     cairo_surface_destroy(picture);
     cairo_surface_destroy(panel);
     canvas.save(file);

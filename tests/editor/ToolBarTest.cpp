@@ -409,7 +409,7 @@ TEST_F(ToolBarTest, TheAmountIsTheSquareOfTheDragTimesAThousand) {
         SCOPED_TRACE(c.fraction);
         LoneToolBar lone;
         const CRect strip = lone.toolBar.getRandomiser()->getViewSize();
-        EXPECT_EQ(strip, PanelLayout::kToolBar[PanelLayout::kRandomiser]);
+        EXPECT_EQ(strip, toCRect(PanelLayout::kToolBar[PanelLayout::kRandomiser]));
         const double margin = 1.5;
         const CPoint to(strip.left + margin + c.fraction * (strip.getWidth() - 2 * margin), strip.top + 12);
         lone.window().drag(CPoint(strip.left + 2, strip.top + 12), to);
