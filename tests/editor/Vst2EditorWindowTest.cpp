@@ -14,6 +14,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -237,6 +238,57 @@ TEST(Vst2EditorWindow, OpensInTheHostsWindowBesideASecondInstance) {
     }
     XCloseDisplay(display);
     EXPECT_EQ(openFileDescriptors(), descriptorsBefore - 1) << "every editor's display connection is closed";
+}
+
+// A wheel notch up over a knob raises its value, as one over a slider raises the slider's: X11 sends a
+// notch up as button 4, through XTest here as from a real mouse.
+TEST(Vst2EditorWindow, AWheelNotchUpRaisesAKnobAsItRaisesASlider) {
+    testsupport::TestXServer server;
+    if (!server.available) GTEST_SKIP() << server.problem;
+    std::string error;
+    std::shared_ptr<Module> module = Module::load(CALVANE_MODULE_PATH, error);
+    ASSERT_TRUE(module) << error;
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+        XCloseDisplay(display);
+        GTEST_SKIP() << "no XTest";
+    }
+    editortest::preferLook("pure", 1); // zoom 1.0: the reference rectangles are pixels
+    {
+        Instance host(module);
+        ASSERT_TRUE(host.valid());
+        HostWindow parent(display, editorRect(host));
+        ASSERT_EQ(host.dispatch(effEditOpen, 0, reinterpret_cast<VstIntPtr>(display),
+                                reinterpret_cast<void*>(parent.window)),
+                  1);
+        idle(host, display, 3);
+        const Window editor = pluginWindow(display, parent.window);
+        ASSERT_NE(editor, 0u);
+        struct Case {
+            const char* what;
+            VstInt32 parameter;
+            int x, y; // the control's centre on the panel
+        };
+        AEffect* effect = host.effect();
+        for (const Case c : {Case{"feed 1 knob", 8, 520, 107}, Case{"level 1 slider", 13, 611, 197}}) {
+            SCOPED_TRACE(c.what);
+            effect->setParameter(effect, c.parameter, 0.5f);
+            idle(host, display, 2);
+            int rootX = 0, rootY = 0;
+            Window child = 0;
+            XTranslateCoordinates(display, editor, DefaultRootWindow(display), c.x, c.y, &rootX, &rootY, &child);
+            XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, 0);
+            XTestFakeButtonEvent(display, Button4, True, 0);
+            XTestFakeButtonEvent(display, Button4, False, 0);
+            XSync(display, False);
+            idle(host, display, 3);
+            EXPECT_GT(effect->getParameter(effect, c.parameter), 0.55f) << "a notch up must raise the value";
+        }
+        host.dispatch(effEditClose);
+    }
+    XCloseDisplay(display);
 }
 
 } // namespace
