@@ -419,8 +419,6 @@ void EditorContentView::valueChanged(CControl* control) {
             }
         }
         displayRefresh(tag);
-        for (const EchoParameters::LineIndexes& line : EchoParameters::kLines)
-            if (tag == line.triplets) displayRefresh(line.time);
     } else if (tag == kTimeEntryTag1 || tag == kTimeEntryTag2) {
         const EchoParameters::LineIndexes& line = EchoParameters::kLines[tag == kTimeEntryTag1 ? 0 : 1];
         if (!(value(line.sync) > 0.0f)) send(line.time, v);
@@ -439,8 +437,10 @@ void EditorContentView::valueChanged(CControl* control) {
 
 void EditorContentView::displayRefresh(int index) {
     derivedDisplays(index);
+    // A time's text depends on its line's sync and triplets switches, whoever changed them (the panel or
+    // the host).
     for (const EchoParameters::LineIndexes& line : EchoParameters::kLines)
-        if (index == line.sync) derivedDisplays(line.time);
+        if (index == line.sync || index == line.triplets) derivedDisplays(line.time);
     // A synced line takes no typed time: its field is neither clickable nor filled.
     for (std::size_t line = 0; line < 2; ++line) {
         CTextEdit* field = timeEntryFields[line];

@@ -159,6 +159,31 @@ TEST_F(ContentView, TripletsShowOnlyWhileSyncedAndChangeTheTimeText) {
     EXPECT_EQ(std::string(time1.getString()), content.getValueText(EditorContentView::kTime1));
 }
 
+// The time text follows a triplets switch whoever changes it: the host alone switching "triplets 1" or
+// "triplets 2" changes the knob's text and the time entry field's from 32nds to 24ths and back.
+TEST_F(ContentView, AHostChangeOfTripletsAloneChangesTheTimeText) {
+    struct Line {
+        int time, sync, triplets, field;
+    };
+    for (const Line line : {Line{2, 3, 37, 0}, Line{15, 16, 38, 1}}) {
+        SCOPED_TRACE(line.triplets);
+        InstanceBench bench;
+        bench.core->setParameterFromHost(static_cast<unsigned long>(line.time), 0.104166664f);
+        bench.core->setParameterFromHost(static_cast<unsigned long>(line.sync), 1.0f);
+        bench.core->setParameterFromHost(static_cast<unsigned long>(line.triplets), 0.0f);
+        ASSERT_TRUE(bench.open());
+        EditorContentView& content = *bench.content();
+        auto& time = static_cast<CKnobFlatLumen&>(*content.getControl(line.time));
+        EXPECT_EQ(std::string(time.getString()), "4/32");
+        for (const auto& [triplets, text] : {std::pair{1.0f, "3/24"}, std::pair{0.0f, "4/32"}}) {
+            bench.core->setParameterFromHost(static_cast<unsigned long>(line.triplets), triplets);
+            bench.editor->idle();
+            EXPECT_EQ(std::string(time.getString()), text);
+            EXPECT_EQ(content.getTimeEntryField(line.field)->getText(), text);
+        }
+    }
+}
+
 // A drag on "feedback 1" through the window reaches the host inside one gesture; with "link Feeds" on
 // the line-2 knob follows on the panel and in the host.
 TEST_F(ContentView, DraggingAKnobEditsItsParameterAndItsLinkedPartner) {
