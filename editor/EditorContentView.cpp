@@ -24,9 +24,11 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <locale.h>
 #include <vector>
 
 // Index: construction · open, close, idle · painting and zoom · value changes · derived displays and
@@ -370,17 +372,16 @@ void EditorContentView::setColours() {
 // Value changes
 // ---------------------------------------------------------------------------------------------------
 
+// strtod's reading in the "C" locale whatever locale the host set: leading white space, a sign, decimal
+// or hexadecimal digits with a point, an exponent, "inf"; a value beyond the range reads as infinite.
 float EditorContentView::timeEntryToValue(const char* text) {
     if (text == nullptr) return 0.0f;
-    const char* begin = text;
-    const char* end = text + std::strlen(text);
-    while (begin < end && (*begin == ' ' || *begin == '\t'))
-        ++begin;
-    if (begin < end && *begin == '+') ++begin;
-    double milliseconds = 0.0;
-    const auto [stop, error] = std::from_chars(begin, end, milliseconds);
-    if (error != std::errc() || stop == begin || std::isnan(milliseconds)) return 0.0f;
-    return std::clamp(static_cast<float>(milliseconds), 0.0f, kMaxDelayMs) / kMaxDelayMs;
+    static const locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    if (classic == static_cast<locale_t>(nullptr)) return 0.0f;
+    char* stop = nullptr;
+    const double milliseconds = strtod_l(text, &stop, classic);
+    if (stop == text || std::isnan(milliseconds)) return 0.0f;
+    return static_cast<float>(std::clamp(milliseconds, 0.0, static_cast<double>(kMaxDelayMs))) / kMaxDelayMs;
 }
 
 void EditorContentView::refreshParameter(int index, float newValue) {

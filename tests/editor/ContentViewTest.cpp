@@ -275,7 +275,11 @@ TEST(TimeEntry, MillisecondsBecomeTheNormalisedDelayTime) {
     for (const Case& c :
          {Case{"750", 0.375f}, Case{"3000", 1.0f}, Case{"2000", 1.0f}, Case{"-5", 0.0f}, Case{"abc", 0.0f},
           Case{"", 0.0f}, Case{"  12.5", 0.00625f}, Case{"+500", 0.25f}, Case{"250 ms", 0.125f},
-          Case{"1e3", 0.5f}, Case{"0,5", 0.0f}, Case{"nan", 0.0f}, Case{"inf", 1.0f}, Case{"-inf", 0.0f}}) {
+          Case{"1e3", 0.5f}, Case{"0,5", 0.0f}, Case{"nan", 0.0f}, Case{"inf", 1.0f}, Case{"-inf", 0.0f},
+          // Read as strtod does in the "C" locale: beyond the range is infinite, hexadecimal digits count,
+          // any leading white space is skipped.
+          Case{"1e400", 1.0f}, Case{"-1e400", 0.0f}, Case{"0x10", 0.008f}, Case{"\n750", 0.375f},
+          Case{"\t\v 750", 0.375f}}) {
         EXPECT_FLOAT_EQ(EditorContentView::timeEntryToValue(c.text), c.value) << '"' << c.text << '"';
     }
 }
