@@ -3,6 +3,7 @@
 #include "AppearanceController.h"
 #include "CFontRegistry.h"
 #include "CFrame.h"
+#include "PixelSize.h"
 #include "PreferencesRegistry.h"
 #include "PresetManager.h"
 #include "Program.h"
@@ -148,12 +149,13 @@ void ZoomableEditorController::displayStaticMessage(const char* message, const c
     if (view) view->displayStaticMessage(message, title);
 }
 
+// The window's whole pixels (the one rounding rule the frame's window follows too).
 int ZoomableEditorController::getWidth() {
-    return static_cast<int>(getExactWidth());
+    return wholePixels(getExactWidth());
 }
 
 int ZoomableEditorController::getHeight() {
-    return static_cast<int>(getExactHeight());
+    return wholePixels(getExactHeight());
 }
 
 // ---------------------------------------------------------------------------------------------------

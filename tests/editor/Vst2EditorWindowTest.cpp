@@ -60,8 +60,8 @@ Window pluginWindow(Display* display, Window parent, int* count = nullptr) {
 }
 
 // Pixels of a window that differ from the image by more than the tolerance on some channel, inside the
-// rectangle the host sized its window to (the editor's last, partly covered pixel column and row lie
-// outside it). A failing comparison leaves the window's picture in the test's temporary folder.
+// rectangle the host sized its window to (the window's own size). A failing comparison leaves the
+// window's picture in the test's temporary folder.
 int differingPixels(Display* display, Window window, CBitmap& expected, int tolerance, Size visible) {
     XWindowAttributes attributes{};
     XGetWindowAttributes(display, window, &attributes);
@@ -201,8 +201,9 @@ TEST(Vst2EditorWindow, OpensInTheHostsWindowBesideASecondInstance) {
         ASSERT_EQ(children, 1);
         XWindowAttributes attributes{};
         XGetWindowAttributes(display, firstEditor, &attributes);
-        EXPECT_EQ(attributes.width, 1053); // 1052.8 wide: the window covers the last partial pixel
-        EXPECT_EQ(attributes.height, 650);
+        EXPECT_EQ(attributes.width,
+                  1052); // 1052.8 units: the partial pixel is left out, as the host was told
+        EXPECT_EQ(attributes.height, 649);
         EXPECT_EQ(differingFromRender(first, display, firstParent.window, *expected), 0);
         EXPECT_EQ(differingFromRender(second, display, secondParent.window, *expected), 0);
 
@@ -238,6 +239,48 @@ TEST(Vst2EditorWindow, OpensInTheHostsWindowBesideASecondInstance) {
     }
     XCloseDisplay(display);
     EXPECT_EQ(openFileDescriptors(), descriptorsBefore - 1) << "every editor's display connection is closed";
+}
+
+// At every zoom step the editor's window, the rectangle effEditGetRect reports and the size the plug-in
+// asks the host for (audioMasterSizeWindow) are the same whole pixels: factor × 752 by factor × 464 with
+// the fraction dropped.
+TEST(Vst2EditorWindow, EveryZoomStepsWindowIsTheRectangleTheHostIsTold) {
+    testsupport::TestXServer server;
+    if (!server.available) GTEST_SKIP() << server.problem;
+    std::string error;
+    std::shared_ptr<Module> module = Module::load(CALVANE_MODULE_PATH, error);
+    ASSERT_TRUE(module) << error;
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    struct Step {
+        int zoomIndex;
+        Size size;
+    };
+    for (const Step step : {Step{0, {669, 412}}, Step{1, {752, 464}}, Step{2, {917, 566}},
+                            Step{3, {1052, 649}}, Step{4, {1278, 788}}, Step{5, {1488, 918}}}) {
+        SCOPED_TRACE(step.zoomIndex);
+        editortest::preferLook("pure", step.zoomIndex);
+        Instance host(module);
+        ASSERT_TRUE(host.valid());
+        const Size told = editorRect(host);
+        EXPECT_EQ(told.width, step.size.width);
+        EXPECT_EQ(told.height, step.size.height);
+        HostWindow parent(display, told);
+        ASSERT_EQ(host.dispatch(effEditOpen, 0, reinterpret_cast<VstIntPtr>(display),
+                                reinterpret_cast<void*>(parent.window)),
+                  1);
+        idle(host, display, 2);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, pluginWindow(display, parent.window), &attributes);
+        EXPECT_EQ(attributes.width, told.width);
+        EXPECT_EQ(attributes.height, told.height);
+        const auto asked = host.callsWith(audioMasterSizeWindow);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.back().index, told.width);
+        EXPECT_EQ(asked.back().value, told.height);
+        host.dispatch(effEditClose);
+    }
+    XCloseDisplay(display);
 }
 
 // A wheel notch up over a knob raises its value, as one over a slider raises the slider's: X11 sends a
@@ -278,7 +321,8 @@ TEST(Vst2EditorWindow, AWheelNotchUpRaisesAKnobAsItRaisesASlider) {
             idle(host, display, 2);
             int rootX = 0, rootY = 0;
             Window child = 0;
-            XTranslateCoordinates(display, editor, DefaultRootWindow(display), c.x, c.y, &rootX, &rootY, &child);
+            XTranslateCoordinates(display, editor, DefaultRootWindow(display), c.x, c.y, &rootX, &rootY,
+                                  &child);
             XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, 0);
             XTestFakeButtonEvent(display, Button4, True, 0);
             XTestFakeButtonEvent(display, Button4, False, 0);
