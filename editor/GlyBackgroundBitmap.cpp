@@ -160,8 +160,12 @@ void GlyBackgroundBitmap::draw(CDrawContext* context, const CRect& /*rect*/, con
         line(c, underline);
 
     c.setFontColor(colours[kLabelFont]);
-    for (const Layout::Label& label : Layout::kControlLabels)
-        text(c, label.text, toCRect(label.rect), Layout::kControlLabelSize, kNormalFace, kCenterText);
+    const auto labelScales = controlLabelScales();
+    for (std::size_t i = 0; i < Layout::kControlLabels.size(); ++i) {
+        const Layout::Label& label = Layout::kControlLabels[i];
+        text(c, label.text, toCRect(label.rect), Layout::kControlLabelSize * labelScales[i], kNormalFace,
+             kCenterText);
+    }
 
     c.setFrameColor(colours[kHighlightLine]);
     c.setLineWidth(Layout::kFrameLineWidth);
@@ -170,7 +174,8 @@ void GlyBackgroundBitmap::draw(CDrawContext* context, const CRect& /*rect*/, con
 
     c.setFontColor(colours[kTooltipFont]);
     for (const Layout::Label& mark : Layout::kScaleMarks)
-        text(c, mark.text, toCRect(mark.rect), Layout::kScaleMarkSize, kNormalFace, kLeftText);
+        text(c, mark.text, clearOfSliders(toCRect(mark.rect)), Layout::kScaleMarkSize, kNormalFace,
+             kLeftText);
 
     CColor versionColour = colours[kLabelFont];
     versionColour.alpha = 144;
@@ -240,6 +245,46 @@ void GlyBackgroundBitmap::paintIcons(CDrawContext& c) {
         place(*flat, flatLeft, r.top);
         place(*sharp, flatLeft + Layout::kSharpRightOfFlat * sx + r.getWidth(), r.top);
     }
+}
+
+// The share of the label size each control label is drawn at: 1, or less for two labels of one row that
+// would come closer than the gap (measured at this painting's size, so it holds at every zoom).
+std::array<double, PanelLayout::kControlLabels.size()> GlyBackgroundBitmap::controlLabelScales() const {
+    std::array<double, Layout::kControlLabels.size()> scales;
+    scales.fill(1.0);
+    std::array<double, Layout::kControlLabels.size()> widths{};
+    CFontDesc labelFont = font;
+    labelFont.setSize(Layout::kControlLabelSize * sy);
+    labelFont.setStyle(kNormalFace);
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        widths[i] = labelFont.getStringWidth(Layout::kControlLabels[i].text);
+    const double gap = Layout::kLabelGap * sx;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        for (std::size_t j = i + 1; j < widths.size(); ++j) {
+            const CRect a = scaled(toCRect(Layout::kControlLabels[i].rect));
+            const CRect b = scaled(toCRect(Layout::kControlLabels[j].rect));
+            if (a.bottom <= b.top || b.bottom <= a.top) continue; // not on one row
+            const double apart = std::fabs(a.getCenter().x - b.getCenter().x);
+            const double halfWidths = (widths[i] + widths[j]) / 2.0;
+            if (halfWidths + gap <= apart) continue;
+            const double scale = std::max(0.0, apart - gap) / halfWidths;
+            scales[i] = std::min(scales[i], scale);
+            scales[j] = std::min(scales[j], scale);
+        }
+    }
+    return scales;
+}
+
+// A mark whose rectangle starts over a vertical slider starts right of it.
+CRect GlyBackgroundBitmap::clearOfSliders(CRect mark) const {
+    for (const Layout::Control& row : Layout::kControls) {
+        if (row.kind != Layout::Kind::kSlider && row.kind != Layout::Kind::kMixSlider) continue;
+        const Layout::Rect& slider = row.rect;
+        const bool overlapsRows = mark.top < slider.bottom && slider.top < mark.bottom;
+        if (overlapsRows && mark.left > slider.left && mark.left < slider.right)
+            mark.offset(slider.right + Layout::kMarkGap - mark.left, 0.0);
+    }
+    return mark;
 }
 
 // ---------------------------------------------------------------------------------------------------

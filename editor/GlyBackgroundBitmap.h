@@ -78,6 +78,8 @@ private:
     void paintToolBarStrip(CDrawContext& context);
     void paintGrooves(CDrawContext& context);
     void paintIcons(CDrawContext& context);
+    std::array<double, PanelLayout::kControlLabels.size()> controlLabelScales() const;
+    CRect clearOfSliders(CRect mark) const;
     void computeLayout();
 
     std::array<CColor, kNumColourSlots> colours;

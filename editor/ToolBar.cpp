@@ -12,6 +12,7 @@
 #include "EditorToPluginCoreInterface.h"
 #include "Logger.h"
 #include "MultiActionDialogButton.h"
+#include "PanelLayout.h"
 #include "Platform.h"
 #include "PresetManager.h"
 #include "Program.h"
@@ -42,6 +43,15 @@ constexpr std::int32_t kCentred = 1;
 void addMissingFilesTail(COptionMenu& menu, const char* text) {
     menu.addSeparator();
     menu.addEntry(text, -1, CMenuItem::kDisabled);
+}
+
+// A category or preset menu's text stays clear of the bars painted at its right end (the category menu's
+// are the second of kMenuBarLefts, the preset menu's the third).
+void fitMenuText(COptionMenu& menu, double barLeft, double frameWidth) {
+    const double sx = frameWidth / PanelLayout::kReferenceWidth;
+    menu.setTextInset(PanelLayout::kMenuTextInset * sx);
+    menu.setTextFit(menu.getViewSize().right - (barLeft - PanelLayout::kMenuTextGap) * sx,
+                    PanelLayout::kMenuTextSmallestScale);
 }
 
 // The last index of the menu's leading selectable entries (the tail after them is never chosen).
@@ -154,6 +164,8 @@ void ToolBar::CreateToolBarView(CFrame* frameIn, float zoomFactorIn, ScaledFontF
     presetMenu->setFontColor(kMenuTextColour);
     presetMenu->setFont(*fontFactory->getScaledBigFont());
     frame->addView(presetMenu);
+    fitMenuText(*categoryMenu, PanelLayout::kMenuBarLefts[1], frameRect.getWidth());
+    fitMenuText(*presetMenu, PanelLayout::kMenuBarLefts[2], frameRect.getWidth());
 
     helpLink = new CSimpleLabel(block[PanelLayout::kHelpLink], false, kCentred);
     helpLink->setString128("open help doc in browser");
@@ -299,6 +311,8 @@ void ToolBar::onZoom() {
     saveButton->setDisplayArea(frame->getViewSize());
     categoryMenu->setFont(*fontFactory->getScaledBigFont());
     presetMenu->setFont(*fontFactory->getScaledBigFont());
+    fitMenuText(*categoryMenu, PanelLayout::kMenuBarLefts[1], frame->getWidth());
+    fitMenuText(*presetMenu, PanelLayout::kMenuBarLefts[2], frame->getWidth());
     mainMenu->setFont(*fontFactory->getScaledSmallFont());
     themeMenu->setFont(*fontFactory->getScaledSmallFont());
 }

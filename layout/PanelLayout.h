@@ -330,7 +330,9 @@ inline constexpr std::array<Segment, 3> kFrameLines{{
 inline constexpr Segment kVersionLine{{30, 397}, {104.2, 397}};
 inline constexpr double kVersionHalfHeight = 7.0;
 
-// Control labels (centred).
+// Control labels (centred). Two labels of one row that would come closer than kLabelGap are both drawn
+// smaller, by the same share, until they keep it (their rectangles stay where they are).
+inline constexpr double kLabelGap = 6.0;
 inline constexpr std::array<Label, 28> kControlLabels{{
     {"input", {24, 52, 48, 68}},
     {"mix", {82.2, 52, 106.2, 68}},
@@ -362,7 +364,9 @@ inline constexpr std::array<Label, 28> kControlLabels{{
     {"pan 2", {639.7, 384, 674.7, 400}},
 }};
 
-// Scale marks beside the sliders (left-aligned).
+// Scale marks beside the sliders (left-aligned). A mark whose rectangle starts over a slider starts
+// kMarkGap right of the slider instead, so that the slider's handle never hides it.
+inline constexpr double kMarkGap = 1.0;
 inline constexpr std::array<Label, 10> kScaleMarks{{
     {"-", {19, 138, 37, 150}},
     {"0 dB", {43, 138, 61, 150}},
@@ -388,6 +392,12 @@ inline constexpr Rect kMainMenuMark{-7, 10, 23.8, 28};
 inline constexpr std::array<double, 3> kMenuBarLefts{18.8, 315.1, 510.6};
 inline constexpr std::array<double, 3> kMenuBarTops{14.3, 18.3, 22.3};
 inline constexpr Point kMenuBarSize{10, 2};
+// The menus' texts keep kMenuTextInset from their fields' edges and kMenuTextGap left of their bars, drawn
+// smaller down to kMenuTextSmallestScale of their size when they would reach them, then cut with an
+// ellipsis.
+inline constexpr double kMenuTextInset = 5.0;
+inline constexpr double kMenuTextGap = 5.0;
+inline constexpr double kMenuTextSmallestScale = 0.75;
 // The dark fields behind the category and preset menus, and the divider between them.
 inline constexpr std::array<Rect, 2> kMenuFields{{{153.2, 5, 329.1, 31}, {329.1, 5, 524.6, 31}}};
 inline constexpr Segment kMenuDivider{{329.1, 5}, {329.1, 31}};
