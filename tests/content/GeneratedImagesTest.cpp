@@ -1,7 +1,7 @@
 // The images in resources/Docs+PNGs that resources/tools/ImageGenerator.cpp draws are its output as
-// committed: the generator, built from the layout table it reads, redraws them into a temporary folder and
-// every pixel agrees. A rectangle or label changed in the layout table without redrawing the images fails
-// here.
+// committed: the generator, built with the layout table it reads (the reference size the images' pixels
+// per unit follow), redraws them into a temporary folder and every pixel agrees. (The manual's pictures of
+// the panel are the editor's own render; ManualPictures in editor_tests holds them to it.)
 
 #include "TestEnvironment.h"
 
@@ -74,10 +74,9 @@ int differingPixels(const fs::path& expectedFile, const fs::path& actualFile) {
 }
 
 TEST(GeneratedImages, AreWhatTheGeneratorDrawsFromTheLayoutTable) {
-    // The generator reads the font, the themes and the first preset, and writes into Docs+PNGs.
+    // The generator reads the panel font and writes into Docs+PNGs.
     const fs::path resources = testsupport::makeTemporaryFolder("generated-images");
-    for (const char* folder : {"Fonts", "Appearance", "Presets"})
-        fs::copy(kResources / folder, resources / folder, fs::copy_options::recursive);
+    fs::copy(kResources / "Fonts", resources / "Fonts", fs::copy_options::recursive);
     ASSERT_EQ(runGenerator(resources), 0);
 
     std::vector<fs::path> drawn;
