@@ -1,5 +1,6 @@
 #include "PresetManager.h"
 
+#include "FactoryBankCache.h"
 #include "Platform.h"
 
 #include <algorithm>
@@ -31,11 +32,15 @@ PresetManager::~PresetManager() = default;
 
 // ---------------------------------------------------------------------------------------------- loading
 
-PresetManager::YamlFileCallback::YamlFileCallback(PresetManager& manager, const std::string& startingCategory)
-    : manager(manager), categoryStack{startingCategory} {}
+PresetManager::YamlFileCallback::YamlFileCallback(PresetManager& manager, const std::string& startingCategory,
+                                                  const std::string& factoryFolder)
+    : manager(manager), categoryStack{startingCategory}, factoryFolder(factoryFolder) {}
 
 void PresetManager::YamlFileCallback::handleFile(const std::string& path) {
-    std::unique_ptr<Program> program = manager.factory.loadYamlPreset(path);
+    // Factory files are read once per process (and again when changed on disk); user files every time.
+    std::unique_ptr<Program> program =
+        factoryFolder.empty() ? manager.factory.loadYamlPreset(path)
+                              : FactoryBankCache::process().loadProgram(factoryFolder, path, manager.factory);
     if (!program) {
         manager.allPresetFilesLoaded = false;
         return;
@@ -58,8 +63,8 @@ void PresetManager::loadPresets() {
     allPresetFilesLoaded = true;
 
     factory.createFactoryPresets();
-    YamlFileCallback factoryFiles(*this, kFactoryPresetsCategory);
     const std::string factoryFolder = Platform::getPresetsDirectory(false);
+    YamlFileCallback factoryFiles(*this, kFactoryPresetsCategory, factoryFolder);
     if (!factoryFolder.empty()) Platform::forEachFileInDir(factoryFolder, factoryFiles, kPresetFileSuffix, 0);
 
     factory.createUserPrograms();

@@ -110,7 +110,10 @@ private:
     // Walk callback: keeps the category of the folder being walked.
     class YamlFileCallback : public Platform::DirTreeCallback {
     public:
-        YamlFileCallback(PresetManager& manager, const std::string& startingCategory);
+        // factoryFolder: the walk is of that factory folder, whose files come through the process's
+        // FactoryBankCache; empty for the user folder, read file by file.
+        YamlFileCallback(PresetManager& manager, const std::string& startingCategory,
+                         const std::string& factoryFolder = {});
         void handleFile(const std::string& path) override;
         std::uintptr_t enterDirectory(const std::string& folderName) override;
         void leaveDirectory(std::uintptr_t token) override;
@@ -118,6 +121,7 @@ private:
     private:
         PresetManager& manager;
         std::vector<std::string> categoryStack; // the token is the depth to return to
+        std::string factoryFolder;
     };
 
     void sortAll();
