@@ -239,16 +239,53 @@ inline constexpr std::array<Row, kCount> kTable{{
     onOff("triplets 2", 0.0f, kRandomised),
 }};
 
-// The parameters of each echo line that the time rules and the line switches read together.
+// Each echo line's parameters, for the rules that read a line's members together (times, line switches,
+// links, the panel's enabling).
 struct LineIndexes {
     Index time;
     Index sync;
     Index triplets;
     Index on;
+    Index rate;
+    Index depth;
+    Index div;
+    Index feed;
+    Index lowPass;
+    Index highPass;
+    Index pitch;
+    Index phase;
+    Index level;
+    Index pan;
+    Index envTime;
 };
 
-inline constexpr std::array<LineIndexes, 2> kLines{
-    {{kTime1, kSync1, kTriplets1, kLine1On}, {kTime2, kSync2, kTriplets2, kLine2On}}};
+inline constexpr std::array<LineIndexes, 2> kLines{{
+    {kTime1, kSync1, kTriplets1, kLine1On, kRate1, kDepth1, kDiv1, kFeed1, kLowPass1, kHighPass1, kPitch1,
+     kPhase1, kLevel1, kPan1, kEnvTime1},
+    {kTime2, kSync2, kTriplets2, kLine2On, kRate2, kDepth2, kDiv2, kFeed2, kLowPass2, kHighPass2, kPitch2,
+     kPhase2, kLevel2, kPan2, kEnvTime2},
+}};
+
+// The link switches (read by the editor only): while one is on, a user's change of a member of one line
+// is sent to the same member of the other line, as 1 − v where it is mirrored. The follower, if any, is
+// line 2's member that simply follows line 1's while linked (the panel greys it).
+struct LinkedMember {
+    Index LineIndexes::*member;
+    bool mirrored;
+};
+
+struct Link {
+    Index linkSwitch;
+    std::array<LinkedMember, 2> members;
+    std::size_t memberCount;
+    Index LineIndexes::*follower;
+};
+
+inline constexpr std::array<Link, 3> kLinks{{
+    {kLinkFeeds, {{{&LineIndexes::feed, false}}}, 1, &LineIndexes::feed},
+    {kLinkLevels, {{{&LineIndexes::level, false}, {&LineIndexes::pan, true}}}, 2, &LineIndexes::level},
+    {kLinkFilters, {{{&LineIndexes::lowPass, false}, {&LineIndexes::highPass, false}}}, 2, nullptr},
+}};
 
 // Defines the set in index order, the id equal to the index; rows with a label through the label form,
 // all others through the flag form with no dynamic label.
