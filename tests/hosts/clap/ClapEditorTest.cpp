@@ -339,6 +339,28 @@ TEST_F(ClapEditor, AKnobDragReachesTheHostAsAGestureWithItsValues) {
         EXPECT_EQ(instance.value(id), value);
 }
 
+// The toolbar's "next preset" step (the preset stepper's right half, reference 475.8, 38): every value
+// of the new program reaches the host, which then holds the plug-in's values.
+TEST_F(ClapEditor, AToolbarPresetStepTellsTheHostEveryValue) {
+    Instance instance(module(), host);
+    ASSERT_TRUE(instance.valid());
+    const std::vector<double> before = instance.values();
+    OpenEditor editor(instance, host, x);
+    ASSERT_TRUE(editor.open());
+    host.forget();
+    x.click(static_cast<int>(std::lround(475.8 * kZoom[3])), static_cast<int>(std::lround(38 * kZoom[3])));
+    editor.serve(10);
+    EXPECT_GE(host.count("params.request_flush"), 1);
+    EXPECT_GE(host.count("state.mark_dirty"), 1);
+    OutputEvents out;
+    instance.flush(InputEvents{}, &out);
+    std::vector<double> told(before.size(), -1.0);
+    for (const OutputEvents::Event& e : out.events)
+        if (e.type == CLAP_EVENT_PARAM_VALUE && e.id < told.size()) told[e.id] = e.value;
+    EXPECT_EQ(told, instance.values());
+    EXPECT_NE(instance.values(), before);
+}
+
 TEST_F(ClapEditor, FiveOpenCloseRoundsWhileAnotherThreadProcessesParameterEvents) {
     Instance instance(module(), host);
     ASSERT_TRUE(instance.valid());
