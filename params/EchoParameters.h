@@ -7,12 +7,13 @@
 // preset key, so rows never move.
 //
 // Index: indexes · kinds and thresholds · conversions · value texts · randomise rules · rows · the table ·
-// readings (plain values, steps, modes, times, value texts, randomised values)
+// readings (plain values, steps, modes, times, value texts, reading value texts back, randomised values)
 
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <string_view>
 
 class Parameters;
 
@@ -399,6 +400,40 @@ void writeValueText(int index, float v, ValueOf&& valueOf, char* text, unsigned 
         return;
     }
     }
+}
+
+// The switches a time's value text follows (its line's sync and triplets); unused for other parameters.
+struct TimeForm {
+    bool synced;
+    bool triplets;
+};
+
+template <class ValueOf>
+TimeForm timeFormOf(int index, ValueOf&& valueOf) {
+    if (index < 0 || index >= kCount || row(index).text != Text::Time) return {false, false};
+    const LineIndexes& line = kLines[index == kLines[0].time ? 0 : 1];
+    return {isOn(valueOf(line.sync)), isOn(valueOf(line.triplets))};
+}
+
+// What the engine makes of v when it arrives now: a time whose line is synced goes on its grid. Its
+// value text is what the engine shows for v.
+template <class ValueOf>
+float engineValue(int index, float v, ValueOf&& valueOf) {
+    return timeFormOf(index, valueOf).synced ? syncedGridTime(v) : v;
+}
+
+// The inverse of writeValueText: a normalised value whose value text (of its engine value) is `text`,
+// for every text those functions write, so reading a value's text back and writing it again gives the
+// same text. Also what a person types: surrounding blanks, the unit label or not ("Hz", "st", "ms"), a
+// number in the text's own terms (the 0..1 value, Hz, semitones, ms, the step, the synced n), "on" and
+// "off" for switches and the mode names for three-way parameters. A number beyond the range is brought
+// into it. False for anything else, for a number that is not finite, and for a time in a form its line's
+// switches do not show (a synced time in ms). Numbers are read and written in the C library's locale.
+bool readValueText(int index, std::string_view text, TimeForm form, float& v);
+
+template <class ValueOf>
+bool readValueText(int index, std::string_view text, ValueOf&& valueOf, float& v) {
+    return readValueText(index, text, timeFormOf(index, valueOf), v);
 }
 
 // The randomised value of parameter index (not kept) for a blended value v in 0..1.
