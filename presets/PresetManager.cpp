@@ -1,5 +1,6 @@
 #include "PresetManager.h"
 
+#include "FactoryBankCache.h"
 #include "Platform.h"
 
 #include <algorithm>
@@ -31,11 +32,15 @@ PresetManager::~PresetManager() = default;
 
 // ---------------------------------------------------------------------------------------------- loading
 
-PresetManager::YamlFileCallback::YamlFileCallback(PresetManager& manager, const std::string& startingCategory)
-    : manager(manager), categoryStack{startingCategory} {}
+PresetManager::YamlFileCallback::YamlFileCallback(PresetManager& manager, const std::string& startingCategory,
+                                                  const std::string& factoryFolder)
+    : manager(manager), categoryStack{startingCategory}, factoryFolder(factoryFolder) {}
 
 void PresetManager::YamlFileCallback::handleFile(const std::string& path) {
-    std::unique_ptr<Program> program = manager.factory.loadYamlPreset(path);
+    // Factory files are read once per process (and again when changed on disk); user files every time.
+    std::unique_ptr<Program> program =
+        factoryFolder.empty() ? manager.factory.loadYamlPreset(path)
+                              : FactoryBankCache::process().loadProgram(factoryFolder, path, manager.factory);
     if (!program) {
         manager.allPresetFilesLoaded = false;
         return;
@@ -56,16 +61,19 @@ void PresetManager::YamlFileCallback::leaveDirectory(std::uintptr_t token) {
 
 void PresetManager::loadPresets() {
     allPresetFilesLoaded = true;
+    // Published once, when every list is sorted.
+    loading = true;
 
     factory.createFactoryPresets();
-    YamlFileCallback factoryFiles(*this, kFactoryPresetsCategory);
     const std::string factoryFolder = Platform::getPresetsDirectory(false);
+    YamlFileCallback factoryFiles(*this, kFactoryPresetsCategory, factoryFolder);
     if (!factoryFolder.empty()) Platform::forEachFileInDir(factoryFolder, factoryFiles, kPresetFileSuffix, 0);
 
     factory.createUserPrograms();
     YamlFileCallback userFiles(*this, kUserPresetsCategory);
     Platform::forEachFileInDir(Platform::getPresetsDirectory(true), userFiles, kPresetFileSuffix, 0);
 
+    loading = false;
     if (programs.empty()) {
         createDefaultProgram();
         return;
@@ -77,6 +85,16 @@ void PresetManager::sortAll() {
     std::sort(categories.begin(), categories.end(), compareCategoryNames);
     for (auto& [name, list] : programsByCategory)
         std::sort(list.begin(), list.end(), compareProgramNames);
+    publishSelectable();
+}
+
+void PresetManager::publishSelectable() {
+    auto next = std::make_unique<Selectable>();
+    next->programsByCategory.reserve(categories.size());
+    for (const std::string& category : categories)
+        next->programsByCategory.push_back(programsByCategory[category]);
+    selectable.store(next.get(), std::memory_order_release);
+    publishedSelectables.push_back(std::move(next));
 }
 
 Program* PresetManager::loadYamlChunk(const std::string& text) {
@@ -96,13 +114,17 @@ Program* PresetManager::addProgram(std::unique_ptr<Program> owned, bool select) 
     if (list.empty()) categories.push_back(program->getCategory());
     list.push_back(program);
     if (select) {
-        currentProgram = program;
         std::sort(list.begin(), list.end(), compareProgramNames);
-        currentCategoryIndex = static_cast<std::size_t>(
-            std::find(categories.begin(), categories.end(), program->getCategory()) - categories.begin());
-        currentProgramIndex =
-            static_cast<std::size_t>(std::find(list.begin(), list.end(), program) - list.begin());
+        currentCategoryIndex.store(
+            static_cast<std::size_t>(std::find(categories.begin(), categories.end(), program->getCategory()) -
+                                     categories.begin()),
+            std::memory_order_relaxed);
+        currentProgramIndex.store(
+            static_cast<std::size_t>(std::find(list.begin(), list.end(), program) - list.begin()),
+            std::memory_order_relaxed);
+        currentProgram.store(program, std::memory_order_release);
     }
+    if (!loading) publishSelectable();
     return program;
 }
 
@@ -122,7 +144,7 @@ std::string PresetManager::getCurrentProgramName() const {
 }
 
 void PresetManager::createDefaultProgram() {
-    if (defaultProgram != nullptr) return;
+    if (defaultProgram.load(std::memory_order_relaxed) != nullptr) return;
     factory.startNewProgram();
     std::unique_ptr<Program> program = factory.getProgram();
     if (!program) {
@@ -134,7 +156,7 @@ void PresetManager::createDefaultProgram() {
     program->setName(kInitProgramName);
     program->setCategory(kInitCategory);
     program->markDirty(true);
-    defaultProgram = program.get();
+    defaultProgram.store(program.get(), std::memory_order_release);
     if (programs.empty())
         addProgram(std::move(program), true);
     else
@@ -155,23 +177,28 @@ std::unique_ptr<Program> PresetManager::copyCurrentProgram(const std::string& na
 // -------------------------------------------------------------------------------------------- selection
 
 void PresetManager::selectProgram(std::size_t categoryIndex, std::size_t programIndex) {
-    if (currentProgram != nullptr) currentProgram->revert();
-    if (categoryIndex >= categories.size()) return;
-    currentCategoryIndex = categoryIndex;
-    const auto found = programsByCategory.find(categories[categoryIndex]);
-    if (found == programsByCategory.end() || programIndex >= found->second.size()) return;
-    currentProgramIndex = programIndex;
-    currentProgram = found->second[programIndex];
+    if (Program* leaving = currentProgram.load(std::memory_order_acquire)) leaving->revert();
+    const Selectable* lists = selectable.load(std::memory_order_acquire);
+    if (lists == nullptr || categoryIndex >= lists->programsByCategory.size()) return;
+    currentCategoryIndex.store(categoryIndex, std::memory_order_relaxed);
+    const std::vector<Program*>& list = lists->programsByCategory[categoryIndex];
+    if (programIndex >= list.size()) return;
+    Program* entering = list[programIndex];
+    entering->revert();
+    currentProgramIndex.store(programIndex, std::memory_order_relaxed);
+    currentProgram.store(entering, std::memory_order_release);
 }
 
+// From the published lists, as selectProgram reads them; a category's name is its programs' category.
 bool PresetManager::findProgram(std::string_view category, std::string_view name, std::size_t& categoryIndex,
                                 std::size_t& programIndex) const {
-    for (std::size_t c = 0; c < categories.size(); ++c) {
-        if (categories[c] != category) continue;
-        const auto found = programsByCategory.find(category);
-        if (found == programsByCategory.end()) return false;
-        for (std::size_t p = 0; p < found->second.size(); ++p)
-            if (found->second[p]->getName() == name) {
+    const Selectable* lists = selectable.load(std::memory_order_acquire);
+    if (lists == nullptr) return false;
+    for (std::size_t c = 0; c < lists->programsByCategory.size(); ++c) {
+        const std::vector<Program*>& list = lists->programsByCategory[c];
+        if (list.empty() || list.front()->getCategory() != category) continue;
+        for (std::size_t p = 0; p < list.size(); ++p)
+            if (list[p]->getName() == name) {
                 categoryIndex = c;
                 programIndex = p;
                 return true;

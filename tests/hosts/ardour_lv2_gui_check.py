@@ -40,8 +40,8 @@ from ardour_vst2_gui_check import (ARDOUR, DRIVING_TOOLS, FIRST_PROCESSOR, HOST_
                                    MIX_BUTTON_FROM_RIGHT, Display, Failure, missing_tools, save_session, stop,
                                    wait_until, wait_for_main_window, write_gui_config)
 from lv2_gui_check import (BELOW_TOOLBAR, DRAG_UP, EDITOR_SIZE, FEED_1_CENTRE, METERS,  # noqa: E402
-                           REFERENCE_UNITS_TO_PIXELS, TIME_ENTRY_1, TOLERATED_DIFFERENCE, TYPED_MS, WINDOW_SIZE,
-                           ZOOM_IN, ZOOM_OUT_AT_1_7, ZOOMED_SIZES, differing_pixels, meter_pixels, port_defaults,
+                           REFERENCE_UNITS_TO_PIXELS, TIME_ENTRY_1, TOLERATED_DIFFERENCE, TYPED_MS, ZOOM_IN,
+                           ZOOM_OUT_AT_1_7, ZOOMED_SIZES, differing_pixels, meter_pixels, port_defaults,
                            render)
 from lv2_session_check import COMPARE_LABEL, NULL_LIMIT_DB, null_db, program_name, randomise_drag  # noqa: E402
 
@@ -54,7 +54,7 @@ PREVIOUS_CATEGORY = (round(197 * REFERENCE_UNITS_TO_PIXELS), round(38 * REFERENC
 TOOLBAR_PRESET_NAME = "Distant Canyon"
 
 
-def editor_window(display, sizes=(EDITOR_SIZE, WINDOW_SIZE)):
+def editor_window(display, sizes=(EDITOR_SIZE,)):
     """The UI's own window: the innermost viewable window of the editor's size."""
     pattern = re.compile(r"^\s+(0x[0-9a-f]+) .*: \(\) +(%s)\+" % "|".join("%dx%d" % size for size in sizes))
     found = [m.group(1) for m in map(pattern.match, display.tree().splitlines()) if m]
@@ -62,7 +62,7 @@ def editor_window(display, sizes=(EDITOR_SIZE, WINDOW_SIZE)):
     return found[-1] if found else None
 
 
-def open_plugin_window(display, sizes=(EDITOR_SIZE, WINDOW_SIZE)):
+def open_plugin_window(display, sizes=(EDITOR_SIZE,)):
     display.click(*FIRST_PROCESSOR, repeat=2)
     if not wait_until(lambda: display.search("^fx: ") and editor_window(display, sizes), 20):
         raise Failure("the plug-in window with the UI did not open")
