@@ -52,6 +52,7 @@ DRAG_UP = 40  # pixels: +40/200 in the knobs' linear mode
 # The toolbar's preset stepper's "next" half and the zoom button's halves (right in, left out); one step
 # in from the default (factor 1.4) is factor 1.7, 1278.4 x 788.8 units: a window of exactly 1278 x 788.
 NEXT_PRESET = (round(475.8 * REFERENCE_UNITS_TO_PIXELS), round(38 * REFERENCE_UNITS_TO_PIXELS))
+PREVIOUS_PRESET = (round(378 * REFERENCE_UNITS_TO_PIXELS), round(38 * REFERENCE_UNITS_TO_PIXELS))
 ZOOM_IN = (round(739 * REFERENCE_UNITS_TO_PIXELS), round(18 * REFERENCE_UNITS_TO_PIXELS))
 ZOOM_OUT_AT_1_7 = (round(717 * 1.7), round(18 * 1.7))
 ZOOMED_SIZES = ((1278, 788),)
@@ -504,11 +505,13 @@ def main():
             status = 1
 
         step = "toolbar preset"
-        # The preset stepper's "next" half: the UI's core takes the next preset of its category, and every
-        # port that differs is written.
+        # The preset stepper: the UI's core takes the next preset of its category (the previous one when the
+        # toolbar, which follows the host's choice, stands on the category's last), and every port that
+        # differs is written.
         # What the ports hold before: the host's preset the panel matched, or the values saved last.
         before = {s: float(v) for s, v in matched_values.items()} if matched else values
-        session.click_in(window, NEXT_PRESET)
+        names = sorted((label for label, _ in bank_presets(bundle, HOST_PRESET_BANK)), key=str.lower)
+        session.click_in(window, PREVIOUS_PRESET if matched == names[-1] else NEXT_PRESET)
         time.sleep(1.0)
         stepped = session.save_state(main_window, os.path.join(out, "saved-state-next-preset"))
         moved = sorted(s for s in stepped if abs(stepped[s] - before.get(s, -1.0)) > 1e-6)
