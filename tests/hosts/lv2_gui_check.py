@@ -188,7 +188,7 @@ def saved_port_values(folder):
 
 
 class Session:
-    def __init__(self, out, bundle_parent):
+    def __init__(self, out, bundle_parent, period=256):
         self.out = out
         self.processes = []
         home = os.path.join(out, "home")
@@ -205,7 +205,7 @@ class Session:
         if not self.wait(lambda: self.call("xdpyinfo") == 0, 10):
             raise Failure("Xvfb did not start")
         self.spawn("jackd", ["jackd", "-r", "-n", self.env["JACK_DEFAULT_SERVER"], "-d", "dummy", "-r", "48000",
-                             "-p", "256"])
+                             "-p", str(period)])
         if not self.wait(lambda: self.call("jack_lsp") == 0, 10):
             raise Failure("jackd did not start")
 

@@ -220,6 +220,12 @@ class Jalv:
         self.process = None
 
 
+def xrun_count(out):
+    """XRuns the private JACK server has logged so far."""
+    path = os.path.join(out, "jackd.log")
+    return open(path, errors="replace").read().count("XRun") if os.path.exists(path) else 0
+
+
 def same_picture(out, first, second, name):
     result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "1%", first, second,
                              os.path.join(out, name + "-difference.png")], capture_output=True, text=True)
@@ -275,53 +281,67 @@ def run_jalv(bundle, out):
     shutil.copytree(bundle, os.path.join(plugins, "Calvane.lv2"))
     source, _ = make_input(out)
     status = 0
-    session = gui.Session(out, plugins)
+    # Long periods: a recording the server had to cut short (an XRun, on a loaded machine) is not what
+    # the plug-in played; such a case is run again from the start.
+    session = gui.Session(out, plugins, period=1024)
     try:
         jalv = Jalv(session, out, plugins)
         for number, (case, action, arguments, expected) in enumerate(jalv_cases(session, jalv)):
-            slug = "case%d" % number
-            try:
-                jalv.start(slug, *arguments)
-                started_ports = dict(jalv.session.save_state(jalv.main, os.path.join(out, slug + "-a-start")))
-                action()
-                # Delay times glide to a new program's: what was heard is the settled sound.
-                time.sleep(SETTLE_SECONDS)
-                before = jalv.record(source, slug + "-render1")
-                shown_before = jalv.name_shown(slug + "-before")
-                saved = jalv.save(os.path.join(out, slug + "-b-saved"))
-                moved = sorted(p for p in jalv.ports if abs(jalv.ports[p] - started_ports.get(p, -1.0)) > 1e-6)
-                jalv.stop()
-                jalv.start(slug + "-reopened", "-l", os.path.join(out, slug + "-b-saved"))
-                after = jalv.record(source, slug + "-render2")
-                shown_after = jalv.name_shown(slug + "-after")
-                resaved = jalv.save(os.path.join(out, slug + "-c-again"))
-                jalv.stop()
-            except gui.Failure as failure:
-                log(out, "FAIL: %s: %s" % (case, failure))
-                session.run("import", "-window", "root", os.path.join(out, slug + "-failure.png"))
-                jalv.stop()
-                status = 1
-                continue
-            difference = null_db(before, after)
-            pixels = same_picture(out, shown_before, shown_after, slug + "-name")
-            log(out, "jalv, %s: %d ports moved (%s); render after reopening minus render before saving: %s dB; "
-                "state names '%s' before saving, '%s' after reopening (expected '%s'); the toolbar's name: %d "
-                "pixels differ" % (case, len(moved), ", ".join(moved[:6]),
-                                   "%.1f" % difference if difference is not None else "no signal", saved, resaved,
-                                   expected, pixels))
-            # Compare ends on the values it started from; every other case moves some.
-            if case != "compare" and not moved and case != "host preset":
-                log(out, "FAIL: jalv, %s: no port moved" % case)
-                status = 1
-            if difference is None or difference > NULL_LIMIT_DB:
-                log(out, "FAIL: jalv, %s: the reopened state does not sound as before saving" % case)
-                status = 1
-            if saved != expected or resaved != expected:
-                log(out, "FAIL: jalv, %s: the state does not hold the program's name" % case)
-                status = 1
-            if pixels != 0:
-                log(out, "FAIL: jalv, %s: the toolbar shows another name after reopening" % case)
-                status = 1
+            for attempt in range(1, 4):
+                slug = "case%d-%d" % (number, attempt)
+                xruns = xrun_count(out)
+                try:
+                    jalv.start(slug, *arguments)
+                    started_ports = dict(jalv.session.save_state(jalv.main, os.path.join(out, slug + "-a-start")))
+                    action()
+                    # Delay times glide to a new program's: what was heard is the settled sound.
+                    time.sleep(SETTLE_SECONDS)
+                    before_xruns = xrun_count(out)
+                    before = jalv.record(source, slug + "-render1")
+                    clean = xrun_count(out) == before_xruns
+                    shown_before = jalv.name_shown(slug + "-before")
+                    saved = jalv.save(os.path.join(out, slug + "-b-saved"))
+                    moved = sorted(p for p in jalv.ports if abs(jalv.ports[p] - started_ports.get(p, -1.0)) > 1e-6)
+                    jalv.stop()
+                    jalv.start(slug + "-reopened", "-l", os.path.join(out, slug + "-b-saved"))
+                    before_xruns = xrun_count(out)
+                    after = jalv.record(source, slug + "-render2")
+                    clean = clean and xrun_count(out) == before_xruns
+                    shown_after = jalv.name_shown(slug + "-after")
+                    resaved = jalv.save(os.path.join(out, slug + "-c-again"))
+                    jalv.stop()
+                except gui.Failure as failure:
+                    log(out, "FAIL: %s: %s" % (case, failure))
+                    session.run("import", "-window", "root", os.path.join(out, slug + "-failure.png"))
+                    jalv.stop()
+                    status = 1
+                    break
+                if not clean and attempt < 3:
+                    log(out, "jalv, %s: the server cut a recording short (%d XRuns): the case again" % (
+                        case, xrun_count(out) - xruns))
+                    continue
+                difference = null_db(before, after)
+                pixels = same_picture(out, shown_before, shown_after, slug + "-name")
+                log(out, "jalv, %s: %d ports moved (%s); render after reopening minus render before saving: %s dB; "
+                    "state names '%s' before saving, '%s' after reopening (expected '%s'); the toolbar's name: %d "
+                    "pixels differ" % (case, len(moved), ", ".join(moved[:6]),
+                                       "%.1f" % difference if difference is not None else "no signal", saved,
+                                       resaved, expected, pixels))
+                # Compare ends on the values it started from, and a host preset starts on its own; every
+                # other case moves some.
+                if case not in ("compare", "host preset") and not moved:
+                    log(out, "FAIL: jalv, %s: no port moved" % case)
+                    status = 1
+                if difference is None or difference > NULL_LIMIT_DB:
+                    log(out, "FAIL: jalv, %s: the reopened state does not sound as before saving" % case)
+                    status = 1
+                if saved != expected or resaved != expected:
+                    log(out, "FAIL: jalv, %s: the state does not hold the program's name" % case)
+                    status = 1
+                if pixels != 0:
+                    log(out, "FAIL: jalv, %s: the toolbar shows another name after reopening" % case)
+                    status = 1
+                break
     finally:
         session.close()
     return status
