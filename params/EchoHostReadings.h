@@ -1,11 +1,17 @@
 #pragma once
 
-// Typed value texts back to normalised values: the inverse of EchoParameters::writeValueText, for hosts
-// that let the user type a parameter's value. A number is read in what the text shows (Hz, semitones,
-// milliseconds, steps of a bar, the step, the distance from the centre, or the value itself), optionally
-// followed by the text's unit; a word the text rules show ("amp mod", "bend up", a mode's name) stands for
-// the current value when that already reads so, and means nothing otherwise, since the word does not fix
-// a value. So reading any text writeValueText gives yields a value that shows the same text.
+// What hosts show of a parameter and let the user enter, read back to normalised values:
+//   - a plain reading: the number a host shows on its own scale (the unit quantity of a continuous row,
+//     the step 1..steps, the mode 0..2, a switch 0 or 1; a time as its normalised value, since its unit
+//     depends on the line's switches) and the normalised value of such a number;
+//   - typed value texts, the inverse of writeValueText. A number is read in what the text shows (Hz,
+//     semitones, milliseconds, steps of a bar, the step, the distance from the centre, or the value
+//     itself), optionally followed by the text's unit; a word the text rules show ("amp mod", "bend up", a
+//     mode's name) stands for the current value when that already reads so, and means nothing otherwise,
+//     since the word does not fix a value. So reading any text writeValueText gives yields a value that
+//     shows the same text.
+//
+// Index: helpers · plain readings · value texts
 
 #include "EchoParameters.h"
 
@@ -16,6 +22,8 @@
 #include <cstring>
 
 namespace EchoParameters {
+
+// ------------------------------------------------------------------------------------------- helpers
 
 namespace textreading {
 
@@ -45,6 +53,10 @@ inline bool leadingNumber(const char* text, double& number, const char*& rest) {
     return true;
 }
 
+} // namespace textreading
+
+// --------------------------------------------------------------------------------------- plain readings
+
 // The inverse of a continuous row's conversion to plain units.
 inline float normalisedFromPlain(const Conversion& c, double plain) {
     switch (c.shape) {
@@ -63,7 +75,46 @@ inline float normalisedFromPlain(const Conversion& c, double plain) {
     return static_cast<float>(plain);
 }
 
-} // namespace textreading
+// [any-thread]
+inline double plainReading(int index, float v) {
+    if (index < 0 || index >= kCount) return v;
+    const Row& r = row(index);
+    switch (r.kind) {
+    case Kind::Switch:
+        return isOn(v) ? 1.0 : 0.0;
+    case Kind::Steps:
+        return stepOf(index, v);
+    case Kind::Modes:
+        return modeOf(index, v);
+    case Kind::Continuous:
+        break;
+    }
+    return r.text == Text::Time ? v : plainValue(index, v);
+}
+
+// [any-thread] Limited to 0..1; a number that is none gives 0.
+inline float normalisedFromPlainReading(int index, double plain) {
+    if (!std::isfinite(plain) || index < 0 || index >= kCount) return 0.0f;
+    const Row& r = row(index);
+    float v = 0.0f;
+    switch (r.kind) {
+    case Kind::Switch:
+        v = plain >= 0.5 ? 1.0f : 0.0f;
+        break;
+    case Kind::Steps:
+        v = static_cast<float>((std::round(plain) - 1.0) / static_cast<double>(r.steps - 1));
+        break;
+    case Kind::Modes:
+        v = r.modes->modes[static_cast<std::size_t>(std::clamp(std::round(plain), 0.0, 2.0))].value;
+        break;
+    case Kind::Continuous:
+        v = r.text == Text::Time ? static_cast<float>(plain) : normalisedFromPlain(r.plain, plain);
+        break;
+    }
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
+
+// ----------------------------------------------------------------------------------------- value texts
 
 // [any-thread] Writes the value text stands for into value and returns true; false (value untouched) when
 // the text means nothing for the parameter. valueOf(i) gives the current values (a time's text depends on

@@ -1,8 +1,9 @@
-#include "EchoValueTextReader.h"
+#include "EchoHostReadings.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -30,7 +31,7 @@ std::string textOf(int index, float value, const Values& values) {
 }
 
 // Whatever value a parameter has, typing the text it shows gives a value that shows the same text.
-TEST(EchoValueTextReader, ReadingAShownTextShowsItAgain) {
+TEST(EchoHostReadings, ReadingAShownTextShowsItAgain) {
     for (const bool sync : {false, true})
         for (const bool triplets : {false, true})
             for (int index = 0; index < kCount; ++index)
@@ -48,7 +49,7 @@ TEST(EchoValueTextReader, ReadingAShownTextShowsItAgain) {
                 }
 }
 
-TEST(EchoValueTextReader, TypedTexts) {
+TEST(EchoHostReadings, TypedTexts) {
     const Values free(false, false);
     const Values synced(true, false);
     const Values syncedTriplets(true, true);
@@ -112,7 +113,7 @@ TEST(EchoValueTextReader, TypedTexts) {
 }
 
 // A word that names the side or the mode the value already has keeps it; the other side of a bend mirrors it.
-TEST(EchoValueTextReader, WordsKeepOrMirrorTheCurrentValue) {
+TEST(EchoHostReadings, WordsKeepOrMirrorTheCurrentValue) {
     Values values(false, false);
     values.v[kEnvTime1] = 0.7f;
     values.v[kDepth1] = 0.4f;
@@ -129,6 +130,35 @@ TEST(EchoValueTextReader, WordsKeepOrMirrorTheCurrentValue) {
     EXPECT_FLOAT_EQ(value, 0.3f);
     ASSERT_TRUE(readValueText(kPan1, "1.00", values, value));
     EXPECT_FLOAT_EQ(value, 0.0f); // left stays left
+}
+
+// A host's plain number goes back to a value that reads the same: the same step, mode or switch state, the
+// same continuous value.
+TEST(EchoHostReadings, PlainReadingsGoBackToTheSameReading) {
+    for (int index = 0; index < kCount; ++index)
+        for (int step = 0; step <= 100; ++step) {
+            const float v = static_cast<float>(step) / 100.0f;
+            const double plain = plainReading(index, v);
+            const float back = normalisedFromPlainReading(index, plain);
+            if (row(index).kind == Kind::Continuous)
+                EXPECT_NEAR(back, v, 1e-5f) << row(index).name << " at " << v;
+            else
+                EXPECT_EQ(plainReading(index, back), plain) << row(index).name << " at " << v;
+        }
+    struct Case {
+        int index;
+        double plain;
+        float expected;
+    };
+    for (const Case& c :
+         {Case{kLowPass1, 500.0, 0.0f}, Case{kLowPass1, 20000.0, 1.0f}, Case{kInput, 12.0, 1.0f},
+          Case{kInput, -44.0, 0.0f}, Case{kDiv1, 6.0, 1.0f}, Case{kDiv1, 1.0, 0.0f},
+          Case{kTapeComp, 2.0, 1.0f}, Case{kTapeComp, 1.0, 0.5f}, Case{kSync1, 0.0, 0.0f},
+          Case{kRate1, 1e9, 1.0f}, Case{kLowPass1, -5.0, 0.0f}, Case{kFeed1, std::nan(""), 0.0f}})
+        EXPECT_NEAR(normalisedFromPlainReading(c.index, c.plain), c.expected, 1e-6f) << row(c.index).name;
+    EXPECT_DOUBLE_EQ(plainReading(kLowPass1, 1.0f), 20000.0);
+    EXPECT_DOUBLE_EQ(plainReading(kDiv1, 0.0f), 1.0);
+    EXPECT_DOUBLE_EQ(plainReading(kDrift, 0.6f), 2.0);
 }
 
 } // namespace
