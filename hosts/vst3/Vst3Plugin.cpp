@@ -63,8 +63,8 @@ int32 stepCountOf(int index) {
     return 0;
 }
 
-// The whole stream, up to limit + 1 bytes (more than limit is refused by the core); short reads are how
-// hosts say the stream ended.
+// The whole stream, up to limit + 1 bytes (more than limit is refused by the core). A read that gives
+// nothing ends it; a short one need not (hosts' streams may hand out pieces).
 std::string readAll(IBStream* stream, std::size_t limit) {
     std::string bytes;
     char buffer[4096];
@@ -73,7 +73,6 @@ std::string readAll(IBStream* stream, std::size_t limit) {
         if (stream->read(buffer, static_cast<int32>(sizeof buffer), &got) != kResultOk || got <= 0) break;
         bytes.append(buffer,
                      static_cast<std::size_t>(std::min<int32>(got, static_cast<int32>(sizeof buffer))));
-        if (got < static_cast<int32>(sizeof buffer)) break;
     }
     return bytes;
 }
@@ -95,7 +94,8 @@ bool writeAll(IBStream* stream, const void* data, std::size_t size) {
 // ------------------------------------------------------------------------------------------- creation
 
 Vst3Plugin* Vst3Plugin::create() {
-    std::unique_ptr<PluginFactory, void (*)(PluginFactory*)> factory(PluginCore::entry(), PluginFactory::destroy);
+    std::unique_ptr<PluginFactory, void (*)(PluginFactory*)> factory(PluginCore::entry(),
+                                                                     PluginFactory::destroy);
     Vst3Plugin* plugin = new Vst3Plugin(*factory);
     factory.release(); // from here the plug-in ends the instance
     try {
