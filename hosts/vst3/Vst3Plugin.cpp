@@ -256,19 +256,21 @@ tresult Vst3Plugin::getComponentSideState(IBStream* state) {
 }
 
 // The controller follows the component's state: it is the component, so only a state that differs from
-// the one it holds (a host that loads the controller alone) is loaded again.
+// the one it holds (a host that loads the controller alone) is loaded again. Either way the host then
+// hears that every value may have changed: Ardour 7 shows a new instance's parameters at their defaults
+// until told, and this is the moment every host brings its controller in line with the component.
 tresult Vst3Plugin::setComponentState(IBStream* state) {
     if (state == nullptr) return kInvalidArgument;
     return guarded([&] {
         std::string bytes = readAll(state, static_cast<std::size_t>(PluginCore::kMaxChunkBytes));
         void* current = nullptr;
         const std::int32_t currentSize = core->getChunk(&current, false);
-        if (currentSize >= 0 && static_cast<std::size_t>(currentSize) == bytes.size() &&
-            std::memcmp(current, bytes.data(), bytes.size()) == 0)
-            return kResultOk;
-        return core->setChunk(bytes.data(), static_cast<std::int32_t>(bytes.size()), false) == 1
-                   ? kResultOk
-                   : kResultFalse;
+        const bool holdsIt = currentSize >= 0 && static_cast<std::size_t>(currentSize) == bytes.size() &&
+                             std::memcmp(current, bytes.data(), bytes.size()) == 0;
+        if (!holdsIt && core->setChunk(bytes.data(), static_cast<std::int32_t>(bytes.size()), false) != 1)
+            return kResultFalse;
+        if (handler != nullptr) handler->restartComponent(RestartFlags::kParamValuesChanged);
+        return kResultOk;
     });
 }
 
@@ -560,7 +562,10 @@ tresult Vst3Plugin::selectListEntry(int index) {
         unsigned long program = 0;
         if (!programList.locate(core->getPresetManager(), index, category, program)) return kResultFalse;
         lastProgramEntry = index;
-        return core->selectProgramFromHost(category, program) ? kResultOk : kResultFalse;
+        hostSelectingProgram = true;
+        const bool selected = core->selectProgramFromHost(category, program);
+        hostSelectingProgram = false;
+        return selected ? kResultOk : kResultFalse;
     });
 }
 
@@ -631,7 +636,14 @@ void Vst3Plugin::endGesture(int index) {
     heldByEditor[static_cast<std::size_t>(index)].store(false, std::memory_order_release);
 }
 
+// A preset the host chose itself: each value reaches the host as an edit, the restart waits for the next
+// UI tick. Ardour 7 calls setParamNormalized for its program parameter holding a lock its
+// restartComponent waits for.
 void Vst3Plugin::refreshDisplay() {
+    if (hostSelectingProgram) {
+        valuesChangedPending.store(true, std::memory_order_release);
+        return;
+    }
     if (handler != nullptr) handler->restartComponent(RestartFlags::kParamValuesChanged);
 }
 

@@ -209,6 +209,8 @@ private:
 
     Vst3ProgramList programList;
     int lastProgramEntry = 0;
+    // [ui-thread] while a program the host chose from the list is being selected.
+    bool hostSelectingProgram = false;
 
     // [audio-thread] the block being processed.
     Vst3ParameterInput parameterInput;

@@ -620,8 +620,10 @@ TEST_F(Vst3Module, StateRoundTripsThroughAFreshInstance) {
     EXPECT_EQ(fresh.getState(), state) << "saved again byte for byte";
     for (ParamID id = 0; id < static_cast<ParamID>(kParameters); ++id)
         EXPECT_DOUBLE_EQ(fresh.value(id), host->value(id)) << id;
-    EXPECT_TRUE(fresh.handler.calls.empty())
-        << "loading tells the handler nothing: " << fresh.handler.summary();
+    // The component's load tells the handler nothing; the controller's tells it to read every value.
+    ASSERT_EQ(fresh.handler.calls.size(), 1u) << fresh.handler.summary();
+    EXPECT_EQ(fresh.handler.calls[0].kind, ComponentHandler::Call::Restart);
+    EXPECT_EQ(fresh.handler.calls[0].flags, RestartFlags::kParamValuesChanged);
 
     // The controller's half: nothing of its own to keep.
     vst3host::MemoryStream controllerState;
@@ -651,7 +653,8 @@ TEST_F(Vst3Module, ControllerValuesAfterSetComponentState) {
     for (ParamID id = 0; id < static_cast<ParamID>(kParameters); ++id)
         EXPECT_DOUBLE_EQ(other.value(id), host->value(id)) << id;
     EXPECT_EQ(other.getState(), state);
-    EXPECT_TRUE(other.handler.calls.empty()) << other.handler.summary();
+    ASSERT_EQ(other.handler.calls.size(), 1u) << other.handler.summary();
+    EXPECT_EQ(other.handler.calls[0].flags, RestartFlags::kParamValuesChanged);
 }
 
 TEST_F(Vst3Module, GarbageOrAnotherProductsStateIsRefused) {
@@ -850,7 +853,7 @@ TEST_F(Vst3Module, ProgramListHoldsTheFactoryPresetsInTheToolbarsOrder) {
 }
 
 // Selecting a program through the program parameter is the toolbar's choice: the preset's values play and
-// the host hears of every value, after a value-change restart.
+// the host hears each of them as an edit; the restart that follows waits for the next UI tick.
 TEST_F(Vst3Module, SelectingAProgramPlaysItAndTellsTheHost) {
     ProgramListInfo list{};
     ASSERT_EQ(host->units->getProgramListInfo(0, list), kResultOk);
@@ -858,13 +861,13 @@ TEST_F(Vst3Module, SelectingAProgramPlaysItAndTellsTheHost) {
     for (const int32 entry : {5, list.programCount - 1, 1}) {
         host->handler.calls.clear();
         const double value = static_cast<double>(entry) / (list.programCount - 1);
-        // The value a host sends is the entry's: it reads the entry's name.
+        // The value a host sends is the entry's: it reads the entry's name (the factory presets' names are
+        // ASCII).
         String128 typed{};
         const std::string& expectedName = names[static_cast<std::size_t>(entry)];
         for (std::size_t i = 0; i < expectedName.size(); ++i)
             typed[i] = static_cast<char16>(static_cast<unsigned char>(expectedName[i]));
         ParamValue parsed = -1.0;
-        // (names with guillemets are not ASCII; the factory presets' are)
         ASSERT_EQ(host->controller->getParamValueByString(kProgramId, typed, parsed), kResultOk)
             << expectedName;
         EXPECT_DOUBLE_EQ(parsed, value);
@@ -875,24 +878,27 @@ TEST_F(Vst3Module, SelectingAProgramPlaysItAndTellsTheHost) {
         ASSERT_EQ(preset.size(), static_cast<std::size_t>(kParameters)) << expectedName;
         for (const auto& [index, v] : preset)
             EXPECT_FLOAT_EQ(static_cast<float>(host->value(static_cast<ParamID>(index))), v) << index;
-        // First the restart, then each value as an edit of its own.
-        ASSERT_EQ(host->handler.calls.size(), 1u + 3u * kParameters) << host->handler.summary();
-        EXPECT_EQ(host->handler.calls[0].kind, ComponentHandler::Call::Restart);
-        EXPECT_EQ(host->handler.calls[0].flags, RestartFlags::kParamValuesChanged);
+        ASSERT_EQ(host->handler.calls.size(), 3u * kParameters) << host->handler.summary();
         for (int i = 0; i < kParameters; ++i) {
-            const auto& begin = host->handler.calls[static_cast<std::size_t>(1 + 3 * i)];
-            const auto& perform = host->handler.calls[static_cast<std::size_t>(2 + 3 * i)];
-            const auto& end = host->handler.calls[static_cast<std::size_t>(3 + 3 * i)];
+            const auto& begin = host->handler.calls[static_cast<std::size_t>(3 * i)];
+            const auto& perform = host->handler.calls[static_cast<std::size_t>(1 + 3 * i)];
+            const auto& end = host->handler.calls[static_cast<std::size_t>(2 + 3 * i)];
             EXPECT_EQ(begin.kind, ComponentHandler::Call::Begin);
             EXPECT_EQ(perform.kind, ComponentHandler::Call::Perform);
             EXPECT_EQ(end.kind, ComponentHandler::Call::End);
             EXPECT_EQ(perform.id, static_cast<ParamID>(i));
             EXPECT_FLOAT_EQ(static_cast<float>(perform.value), preset.at(i));
         }
+        host->getState(); // a UI-thread moment
+        ASSERT_EQ(host->handler.calls.size(), 3u * kParameters + 1) << host->handler.summary();
+        EXPECT_EQ(host->handler.calls.back().kind, ComponentHandler::Call::Restart);
+        EXPECT_EQ(host->handler.calls.back().flags, RestartFlags::kParamValuesChanged);
     }
     // A saved state names the chosen preset.
     EXPECT_NE(host->getState().find("  name: " + names[1].substr(names[1].find(": ") + 2)),
               std::string::npos);
+    EXPECT_EQ(host->controller->setParamNormalized(kProgramId, 2.0), kResultOk) << "the last entry";
+    EXPECT_DOUBLE_EQ(host->value(kProgramId), 1.0);
 }
 
 // A MIDI program change on the event input bus keeps its meaning: program n of the current category, at
