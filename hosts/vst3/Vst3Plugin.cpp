@@ -13,9 +13,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 
 // Index: creation · FUnknown · IPluginBase · IComponent · state streams · IAudioProcessor · processing ·
 //        IEditController · parameters · IUnitInfo · HostPluginInterface · the editor's view
@@ -108,8 +110,10 @@ Vst3Plugin* Vst3Plugin::create() {
     return plugin;
 }
 
+// Hosts make the instance on their UI thread.
 Vst3Plugin::Vst3Plugin(PluginFactory& factory)
-    : core(factory.getPluginInstance()), engine(&factory.getDspEngine()) {}
+    : core(factory.getPluginInstance()), engine(&factory.getDspEngine()),
+      uiThread(std::this_thread::get_id()) {}
 
 // The core goes last: shutdown destroys the whole instance, factory included.
 Vst3Plugin::~Vst3Plugin() {
@@ -256,9 +260,10 @@ tresult Vst3Plugin::getComponentSideState(IBStream* state) {
 }
 
 // The controller follows the component's state: it is the component, so only a state that differs from
-// the one it holds (a host that loads the controller alone) is loaded again. Either way the host then
-// hears that every value may have changed: Ardour 7 shows a new instance's parameters at their defaults
-// until told, and this is the moment every host brings its controller in line with the component.
+// the one it holds (a host that loads the controller alone) is loaded again. Either way the host's own
+// controls are then brought in line, every value told as after a program change: Ardour 7 shows a new
+// instance's parameters at their defaults until told, and on loading a session it selects the preset it
+// chose last before it restores the state, so the values it hears last must be the state's.
 tresult Vst3Plugin::setComponentState(IBStream* state) {
     if (state == nullptr) return kInvalidArgument;
     return guarded([&] {
@@ -269,7 +274,7 @@ tresult Vst3Plugin::setComponentState(IBStream* state) {
                              std::memcmp(current, bytes.data(), bytes.size()) == 0;
         if (!holdsIt && core->setChunk(bytes.data(), static_cast<std::int32_t>(bytes.size()), false) != 1)
             return kResultFalse;
-        if (handler != nullptr) handler->restartComponent(RestartFlags::kParamValuesChanged);
+        tellEveryValue();
         return kResultOk;
     });
 }
@@ -514,9 +519,11 @@ ParamValue Vst3Plugin::plainParamToNormalized(ParamID id, ParamValue plainValue)
 ParamValue Vst3Plugin::getParamNormalized(ParamID id) {
     if (id == kProgramParameterId) {
         const int entry = programList.indexOf(core->getPresetManager().getCurrentProgram());
-        if (entry >= 0) lastProgramEntry = entry;
-        return programList.size() > 1 ? static_cast<double>(lastProgramEntry) / (programList.size() - 1)
-                                      : 0.0;
+        if (entry >= 0) lastProgramEntry.store(entry, std::memory_order_relaxed);
+        return programList.size() > 1
+                   ? static_cast<double>(lastProgramEntry.load(std::memory_order_relaxed)) /
+                         (programList.size() - 1)
+                   : 0.0;
     }
     return isParameter(id) ? currentValue(static_cast<int>(id)) : 0.0;
 }
@@ -527,7 +534,14 @@ tresult Vst3Plugin::setParamNormalized(ParamID id, ParamValue value) {
     if (!std::isfinite(value)) return kInvalidArgument;
     if (id == kProgramParameterId) {
         const int last = std::max(programList.size() - 1, 0);
-        return selectListEntry(static_cast<int>(std::lround(std::clamp(value, 0.0, 1.0) * last)));
+        const int entry = static_cast<int>(std::lround(std::clamp(value, 0.0, 1.0) * last));
+        // Ardour 7 turns a MIDI program change into this call on its audio thread, where no program may
+        // be switched: the choice waits for the UI thread.
+        if (std::this_thread::get_id() != uiThread) {
+            pendingProgramEntry.store(entry, std::memory_order_release);
+            return kResultOk;
+        }
+        return selectListEntry(entry);
     }
     if (!isParameter(id)) return kInvalidArgument;
     if (!processing.load(std::memory_order_acquire)) applyHostValue(id, value);
@@ -561,7 +575,7 @@ tresult Vst3Plugin::selectListEntry(int index) {
         unsigned long category = 0;
         unsigned long program = 0;
         if (!programList.locate(core->getPresetManager(), index, category, program)) return kResultFalse;
-        lastProgramEntry = index;
+        lastProgramEntry.store(index, std::memory_order_relaxed);
         hostSelectingProgram = true;
         const bool selected = core->selectProgramFromHost(category, program);
         hostSelectingProgram = false;
@@ -655,8 +669,18 @@ bool Vst3Plugin::resizeEditor(int width, int height) {
     return view != nullptr && view->askForSize(width, height);
 }
 
+void Vst3Plugin::tellEveryValue() {
+    refreshDisplay();
+    for (int i = 0; i < kParameters; ++i)
+        automate(i, currentValue(i));
+}
+
 // A program change inside a block replaced every value: the host reads them again.
+// What waits for the UI thread: a program the host chose on another thread, then the news of a program
+// change inside a block.
 void Vst3Plugin::uiTick() {
+    const int entry = pendingProgramEntry.exchange(-1, std::memory_order_acq_rel);
+    if (entry >= 0) selectListEntry(entry);
     if (valuesChangedPending.exchange(false, std::memory_order_acq_rel) && handler != nullptr)
         handler->restartComponent(RestartFlags::kParamValuesChanged);
 }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 class DspEngine;
 class EditorCore;
@@ -186,6 +187,8 @@ private:
                         bool timed, double ppq, double beatsPerSample, double tempo);
     void applyHostValue(vst3::ParamID id, double value);
     vst3::tresult selectListEntry(int index);
+    // [ui-thread] a value-change restart, then each value as an edit of its own.
+    void tellEveryValue();
     void releaseHostObjects();
 
     std::atomic<vst3::uint32> references{1};
@@ -208,7 +211,10 @@ private:
     std::atomic<bool> valuesChangedPending{false};
 
     Vst3ProgramList programList;
-    int lastProgramEntry = 0;
+    std::atomic<int> lastProgramEntry{0};
+    // A list entry the host chose on another thread than its UI thread; -1 when none waits.
+    std::atomic<int> pendingProgramEntry{-1};
+    std::thread::id uiThread;
     // [ui-thread] while a program the host chose from the list is being selected.
     bool hostSelectingProgram = false;
 

@@ -19,6 +19,7 @@
 #include <random>
 #include <string>
 #include <strings.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -606,6 +607,22 @@ TEST_F(Vst3Module, WithoutProcessContextTheTempoStays) {
 
 // ---------------------------------------------------------------------------------------------- state
 
+// What the handler heard: a value-change restart, then each value as an edit of its own.
+void expectEveryValueTold(Instance& host) {
+    const auto& calls = host.handler.calls;
+    ASSERT_EQ(calls.size(), 1u + 3u * kParameters) << host.handler.summary();
+    EXPECT_EQ(calls[0].kind, ComponentHandler::Call::Restart);
+    EXPECT_EQ(calls[0].flags, RestartFlags::kParamValuesChanged);
+    for (int i = 0; i < kParameters; ++i) {
+        const auto& perform = calls[static_cast<std::size_t>(2 + 3 * i)];
+        EXPECT_EQ(calls[static_cast<std::size_t>(1 + 3 * i)].kind, ComponentHandler::Call::Begin);
+        EXPECT_EQ(perform.kind, ComponentHandler::Call::Perform);
+        EXPECT_EQ(perform.id, static_cast<ParamID>(i));
+        EXPECT_DOUBLE_EQ(perform.value, host.value(perform.id));
+        EXPECT_EQ(calls[static_cast<std::size_t>(3 + 3 * i)].kind, ComponentHandler::Call::End);
+    }
+}
+
 TEST_F(Vst3Module, StateRoundTripsThroughAFreshInstance) {
     host->start(44100.0);
     setValues(*host, {{8, 0.25f}, {31, 0.125f}, {2, 0.3f}, {33, 1.0f}});
@@ -620,10 +637,8 @@ TEST_F(Vst3Module, StateRoundTripsThroughAFreshInstance) {
     EXPECT_EQ(fresh.getState(), state) << "saved again byte for byte";
     for (ParamID id = 0; id < static_cast<ParamID>(kParameters); ++id)
         EXPECT_DOUBLE_EQ(fresh.value(id), host->value(id)) << id;
-    // The component's load tells the handler nothing; the controller's tells it to read every value.
-    ASSERT_EQ(fresh.handler.calls.size(), 1u) << fresh.handler.summary();
-    EXPECT_EQ(fresh.handler.calls[0].kind, ComponentHandler::Call::Restart);
-    EXPECT_EQ(fresh.handler.calls[0].flags, RestartFlags::kParamValuesChanged);
+    // The component's load tells the handler nothing; the controller's tells it every value.
+    expectEveryValueTold(fresh);
 
     // The controller's half: nothing of its own to keep.
     vst3host::MemoryStream controllerState;
@@ -653,8 +668,7 @@ TEST_F(Vst3Module, ControllerValuesAfterSetComponentState) {
     for (ParamID id = 0; id < static_cast<ParamID>(kParameters); ++id)
         EXPECT_DOUBLE_EQ(other.value(id), host->value(id)) << id;
     EXPECT_EQ(other.getState(), state);
-    ASSERT_EQ(other.handler.calls.size(), 1u) << other.handler.summary();
-    EXPECT_EQ(other.handler.calls[0].flags, RestartFlags::kParamValuesChanged);
+    expectEveryValueTold(other);
 }
 
 TEST_F(Vst3Module, GarbageOrAnotherProductsStateIsRefused) {
@@ -899,6 +913,25 @@ TEST_F(Vst3Module, SelectingAProgramPlaysItAndTellsTheHost) {
               std::string::npos);
     EXPECT_EQ(host->controller->setParamNormalized(kProgramId, 2.0), kResultOk) << "the last entry";
     EXPECT_DOUBLE_EQ(host->value(kProgramId), 1.0);
+}
+
+// A program chosen on another thread than the one that made the instance (Ardour maps a MIDI program
+// change on the track to the program parameter on its audio thread) waits for the UI thread.
+TEST_F(Vst3Module, AProgramChosenOnAnotherThreadWaitsForTheUiThread) {
+    const std::vector<std::string> names = factoryPresetNames();
+    tresult result = kInternalError;
+    std::thread audio(
+        [&] { result = host->controller->setParamNormalized(kProgramId, 3.0 / (programCount(*host) - 1)); });
+    audio.join();
+    EXPECT_EQ(result, kResultOk);
+    EXPECT_TRUE(host->handler.calls.empty()) << "nothing on that thread: " << host->handler.summary();
+    EXPECT_DOUBLE_EQ(host->value(kProgramId), 0.0) << "still the first preset";
+    // The next UI-thread moment (here a save) takes it: the state names the chosen preset, the host hears
+    // every value.
+    const std::string state = host->getState();
+    EXPECT_NE(state.find("  name: " + names[3].substr(names[3].find(": ") + 2) + "\n"), std::string::npos);
+    EXPECT_EQ(host->handler.count(ComponentHandler::Call::Perform), static_cast<std::size_t>(kParameters));
+    EXPECT_DOUBLE_EQ(host->value(kProgramId), 3.0 / (programCount(*host) - 1));
 }
 
 // A MIDI program change on the event input bus keeps its meaning: program n of the current category, at
