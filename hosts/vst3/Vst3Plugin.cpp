@@ -413,13 +413,14 @@ void Vst3Plugin::processStretch(float* const in[2], float* const out[2], std::in
 }
 
 // A value the program already holds is no change; one the editor is dragging is the host's echo of an
-// older step of that drag.
+// older step of that drag. Ardour 7 keeps values in plain units as floats and sends them back through
+// plainParamToNormalized, so its echo of a value it was told differs from it in the last bits: closer than
+// kSameValue counts as the same (a host ramp then moves in steps of that size, far below hearing).
 void Vst3Plugin::applyHostValue(ParamID id, double value) {
     const int index = static_cast<int>(id);
     if (heldByEditor[static_cast<std::size_t>(index)].load(std::memory_order_acquire)) return;
-    const auto v = static_cast<float>(value);
-    if (v == currentValue(index)) return;
-    core->setParameterFromHost(static_cast<unsigned long>(index), v);
+    if (std::isfinite(value) && std::fabs(value - currentValue(index)) <= kSameValue) return;
+    core->setParameterFromHost(static_cast<unsigned long>(index), static_cast<float>(value));
 }
 
 // ------------------------------------------------------------------------------------ IEditController

@@ -70,6 +70,9 @@ public:
     static constexpr vst3::ParamID kProgramParameterId = 39;
     static constexpr vst3::ProgramListID kProgramListId = 1;
     static constexpr std::uint64_t kUiTickMs = 33; // the editor's idle and the UI-thread notices, 30 Hz
+    // Host values closer than this to the current one are the same value (well inside the six significant
+    // digits the state keeps).
+    static constexpr double kSameValue = 1e-6;
 
     // [ui-thread] A new instance with one reference; throws what building the core throws.
     static Vst3Plugin* create();
