@@ -25,8 +25,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from ardour_vst2_check import (LUASESSION, RATE, Ardour, first_echo_seconds, inject_input, log,  # noqa: E402
-                               read_wav, write_wav)
+from ardour_vst2_check import LUASESSION, RATE, Ardour, inject_input, log, renders_hold, write_wav  # noqa: E402
 
 SCANNER = "/usr/lib/ardour7/ardour-vst3-scanner"
 # Ardour holds a VST 3 plug-in's parameters in their plain units (normalizedParamToPlain): pitch and
@@ -246,26 +245,8 @@ def main():
             log(out, "FAIL: the plug-in's state does not hold the values set from Ardour")
             status = 1
 
-    renders = {}
-    for name in ("render1", "render2", "render90"):
-        channels, rate = read_wav(os.path.join(out, name + ".wav"))
-        renders[name] = channels
-        peak = max(abs(v) for v in channels[0] + channels[1])
-        finite = all(math.isfinite(v) for v in channels[0] + channels[1])
-        log(out, "%s: %d frames, peak %.3f, finite %s" % (name, len(channels[0]), peak, finite))
-        if not finite or peak == 0.0:
-            status = 1
-    difference = max(abs(a - b) for ch in (0, 1) for a, b in zip(renders["render1"][ch], renders["render2"][ch]))
-    log(out, "null test render1 - render2: peak difference %g" % difference)
-    if difference > 1e-6:
+    if not renders_hold(out, click_at):
         status = 1
-
-    for name, bpm in (("render1", 120), ("render90", 90)):
-        expected = 4 / 32 * 4 * 60 / bpm
-        measured = first_echo_seconds(renders[name][0], RATE, click_at, 0.05)
-        log(out, "echo at %d bpm: %.4f s after the click (expected %.4f s)" % (bpm, measured, expected))
-        if abs(measured - expected) > 0.003:
-            status = 1
     if ardour.crashes:
         log(out, "note: %d crash(es) of Ardour's Lua session tool were retried" % ardour.crashes)
     log(out, "total %.1f s, status %d" % (time.time() - started, status))
