@@ -1,8 +1,8 @@
 #include "Vst3Plugin.h"
 
 #include "DspEngine.h"
-#include "EchoHostReadings.h"
 #include "EchoParameters.h"
+#include "EchoPlainReadings.h"
 #include "EditorCore.h"
 #include "PluginCore.h"
 #include "PluginFactory.h"
@@ -476,8 +476,11 @@ tresult Vst3Plugin::getParamStringByValue(ParamID id, ParamValue valueNormalized
         char text[128];
         const float v =
             std::isfinite(valueNormalized) ? static_cast<float>(std::clamp(valueNormalized, 0.0, 1.0)) : 0.0f;
-        EchoParameters::writeValueText(
-            static_cast<int>(id), v, [this](int i) { return currentValue(i); }, text, sizeof text);
+        const auto others = [this](int i) { return currentValue(i); };
+        const int index = static_cast<int>(id);
+        // What the engine makes of the value is what it shows (a synced time on its grid).
+        EchoParameters::writeValueText(index, EchoParameters::engineValue(index, v, others), others, text,
+                                       sizeof text);
         Vst3Strings::toUtf16(text, string, 128);
         return kResultOk;
     });
@@ -497,7 +500,7 @@ tresult Vst3Plugin::getParamValueByString(ParamID id, TChar* string, ParamValue&
         if (!isParameter(id)) return kInvalidArgument;
         float value = 0.0f;
         if (!EchoParameters::readValueText(
-                static_cast<int>(id), text.c_str(), [this](int i) { return currentValue(i); }, value))
+                static_cast<int>(id), text, [this](int i) { return currentValue(i); }, value))
             return kResultFalse;
         valueNormalized = value;
         return kResultOk;
