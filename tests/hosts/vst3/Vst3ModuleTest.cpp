@@ -758,13 +758,8 @@ TEST_F(Vst3Module, ValueTextsAndTypedValues) {
         for (std::size_t i = 0; i <= std::strlen(c.text); ++i)
             typed[i] = static_cast<char16>(c.text[i]);
         ParamValue back = -1.0;
-        ASSERT_EQ(host->controller->getParamValueByString(c.id, typed, back),
-                  c.id == 6 || c.id == 35 ? kResultFalse : kResultOk)
-            << c.text;
-        // The words name no value while the current one does not read so.
-        if (c.id != 6 && c.id != 35) {
-            EXPECT_EQ(host->valueText(c.id, back), c.text) << c.id;
-        }
+        ASSERT_EQ(host->controller->getParamValueByString(c.id, typed, back), kResultOk) << c.text;
+        EXPECT_EQ(host->valueText(c.id, back), c.text) << c.id;
     }
     String128 garbage{u"no number"};
     ParamValue value = 0.5;

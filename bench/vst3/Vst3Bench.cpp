@@ -9,7 +9,7 @@
 //                                     figure to read (interleaving keeps other load on the machine from
 //                                     falling on one side only)
 //
-// Run by hand (Release build):  build/bench/hosts/adapter_bench --benchmark_repetitions=5
+// Run by hand (Release build):  build/bench/vst3/vst3_bench --benchmark_repetitions=5
 
 #include "LeanVstHost.h"
 #include "Vst3TestHost.h"
