@@ -10,6 +10,7 @@
 //                                     falling on one side only)
 //
 // Run by hand (Release build):  build/bench/vst3/vst3_bench --benchmark_repetitions=5
+//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 
 #include "LeanVstHost.h"
 #include "Vst3TestHost.h"
