@@ -222,7 +222,7 @@ tresult Vst3Plugin::getRoutingInfo(RoutingInfo&, RoutingInfo&) {
 tresult Vst3Plugin::activateBus(MediaType type, BusDirection dir, int32 index, TBool state) {
     if (index != 0 || getBusCount(type, dir) == 0) return kInvalidArgument;
     const std::size_t slot = type == kEvent ? kEventInSlot : dir == kInput ? kAudioInSlot : kAudioOutSlot;
-    busActive[slot] = state != 0;
+    busActive[slot].store(state != 0, std::memory_order_relaxed);
     return kResultOk;
 }
 
@@ -338,7 +338,8 @@ tresult Vst3Plugin::process(ProcessData& data) {
     const std::int32_t frames = data.numSamples;
     parameterInput.read(data.inputParameterChanges,
                         [](ParamID id) { return id < static_cast<ParamID>(kParameters); });
-    midiInput.read(busActive[kEventInSlot] ? data.inputEvents : nullptr, frames);
+    midiInput.read(busActive[kEventInSlot].load(std::memory_order_relaxed) ? data.inputEvents : nullptr,
+                   frames);
 
     AudioBusBuffers* output = data.numOutputs > 0 ? data.outputs : nullptr;
     // A parameter flush (no samples, or no buffers to fill): the values only.

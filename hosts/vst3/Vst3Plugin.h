@@ -205,7 +205,8 @@ private:
 
     // Buses: stereo in (mono when the host asks), stereo out, one MIDI input.
     bool monoInput = false;
-    std::array<bool, 3> busActive{true, true, true};
+    // Switched by the host on its UI thread, read by process.
+    std::array<std::atomic<bool>, 3> busActive{true, true, true};
     std::atomic<bool> processing{false};
 
     // [ui-thread] parameters inside an editor gesture, and their copy for the audio thread.
