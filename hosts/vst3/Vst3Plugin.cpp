@@ -85,8 +85,9 @@ bool writeAll(IBStream* stream, const void* data, std::size_t size) {
         int32 wrote = 0;
         const auto chunk = static_cast<int32>(std::min<std::size_t>(size, 1 << 20));
         if (stream->write(const_cast<char*>(bytes), chunk, &wrote) != kResultOk || wrote <= 0) return false;
-        bytes += wrote;
-        size -= static_cast<std::size_t>(wrote);
+        const std::size_t done = std::min(static_cast<std::size_t>(wrote), size);
+        bytes += done;
+        size -= done;
     }
     return true;
 }

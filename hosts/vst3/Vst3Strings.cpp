@@ -3,7 +3,7 @@
 namespace {
 
 // One character from UTF-8 at text[i]; advances i. A malformed sequence gives U+FFFD for its first byte.
-char32_t nextCharacter(const std::string& text, std::size_t& i) {
+char32_t nextCharacter(std::string_view text, std::size_t& i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
     int length = 0;
@@ -63,7 +63,7 @@ void appendUtf8(std::string& out, char32_t c) {
 
 namespace Vst3Strings {
 
-void toUtf16(const std::string& utf8, vst3::char16* out, std::size_t units) {
+void toUtf16(std::string_view utf8, vst3::char16* out, std::size_t units) {
     if (out == nullptr || units == 0) return;
     std::size_t written = 0;
     std::size_t i = 0;

@@ -861,6 +861,31 @@ TEST_F(Vst3Module, ProgramListHoldsTheFactoryPresetsInTheToolbarsOrder) {
     EXPECT_DOUBLE_EQ(host->value(kProgramId), 0.0) << "the first preset plays at start";
 }
 
+// The user's presets join the list after the factory ones, under their category's name (not ASCII here).
+TEST(Vst3ModulePrograms, UserPresetsJoinTheListInUtf16) {
+    ASSERT_TRUE(module());
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "Audio" / "Presets" / "Calvane";
+    fs::create_directories(folder);
+    const fs::path file = folder / "My Tape Echo.yaml";
+    {
+        std::ofstream out(file);
+        out << "---\nPreset:\n  product: Calvane\n  version: 1.0.0\n  format: 1\n  name: My Tape Echo\n"
+               "Params:\n  feed 1: 0.61\n";
+    }
+    Instance host(module());
+    fs::remove(file);
+    ASSERT_TRUE(host.valid());
+    const int32 count = programCount(host);
+    ASSERT_EQ(count, static_cast<int32>(factoryPresetNames().size()) + 1);
+    String128 name{};
+    ASSERT_EQ(host.units->getProgramName(1, count - 1, name), kResultOk);
+    EXPECT_EQ(name[0], u'\u00AB');
+    EXPECT_EQ(vst3host::utf8(name), "\u00ABUser presets\u00BB: My Tape Echo");
+    ASSERT_EQ(host.controller->setParamNormalized(kProgramId, 1.0), kResultOk);
+    EXPECT_FLOAT_EQ(static_cast<float>(host.value(8)), 0.61f);
+}
+
 // Selecting a program through the program parameter is the toolbar's choice: the preset's values play and
 // the host hears each of them as an edit; the restart that follows waits for the next UI tick.
 TEST_F(Vst3Module, SelectingAProgramPlaysItAndTellsTheHost) {
