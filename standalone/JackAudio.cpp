@@ -20,24 +20,9 @@ constexpr const char* kInputNames[2] = {"in_l", "in_r"};
 constexpr const char* kOutputNames[2] = {"out_l", "out_r"};
 constexpr const char* kMidiInputName = "midi_in";
 
-// The library's own messages. While a client opens they are dropped: a missing server takes several
-// lines there, and the application says it in one. Later ones go to the error stream in one write,
-// which takes no lock, since the library may report from its own threads.
-std::atomic<bool> libraryMessagesShown{false};
-
-void showLibraryMessage(const char* message) {
-    if (!libraryMessagesShown.load(std::memory_order_relaxed) || message == nullptr) return;
-    char line[512];
-    constexpr char kPrefix[] = "calvane: JACK: ";
-    std::size_t length = sizeof kPrefix - 1;
-    std::memcpy(line, kPrefix, length);
-    for (const char* c = message; *c != '\0' && length < sizeof line - 1; ++c)
-        line[length++] = *c;
-    line[length++] = '\n';
-    const ssize_t ignored = ::write(STDERR_FILENO, line, length);
-    (void)ignored;
-}
-
+// The library's own messages are not shown: a missing server takes several lines there and a server
+// that stops several more, each of which the application says in one line of its own; the rest are the
+// library's internals.
 void dropLibraryMessage(const char*) {}
 
 } // namespace
@@ -46,13 +31,11 @@ void dropLibraryMessage(const char*) {}
 
 std::unique_ptr<JackAudio> JackAudio::open(const std::string& clientName, DspEngine& engine, double tempoBpm,
                                            std::string& problem) {
-    jack_set_error_function(showLibraryMessage);
+    jack_set_error_function(dropLibraryMessage);
     jack_set_info_function(dropLibraryMessage);
-    libraryMessagesShown.store(false, std::memory_order_relaxed);
     jack_status_t status{};
     // A server started on our behalf would take the sound card with settings nobody chose.
     jack_client_t* client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
-    libraryMessagesShown.store(true, std::memory_order_relaxed);
     if (client == nullptr) {
         if ((status & JackServerFailed) != 0)
             problem = "no JACK server is running (start one, e.g. with QjackCtl, or use PipeWire's JACK)";
