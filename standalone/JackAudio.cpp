@@ -134,7 +134,7 @@ std::vector<std::string> JackAudio::connectToSystem() {
 
 std::string JackAudio::clientName() const {
     const char* name = jack_get_client_name(jackClient);
-    return name != nullptr ? name : kDefaultClientName;
+    return name != nullptr ? name : "";
 }
 
 // ------------------------------------------------------------------------------- the server's notices

@@ -25,8 +25,6 @@ class DspEngine;
 // period and shutdown notices on JACK's notification thread, where they only store and signal.
 class JackAudio {
 public:
-    static constexpr const char* kDefaultClientName = "calvane";
-
     // [main-thread] A client of the running server (none is started), its ports made, its callbacks set
     // and the engine at the server's rate; not yet processing. Null with a one-line reason otherwise.
     static std::unique_ptr<JackAudio> open(const std::string& clientName, DspEngine& engine, double tempoBpm,

@@ -144,9 +144,10 @@ void saveBeforeLosingTheDisplay() {
     if (activeSession == nullptr) return;
     activeSession->editor = nullptr; // its window went with the display
     activeSession->window.release(); // as did ours: nothing to close
+    const bool saved = activeSession->end();
     activeSession->err << StandaloneApplication::kProgramName
-                       << ": error: the connection to the X display broke; the program is saved\n";
-    activeSession->end();
+                       << ": error: the connection to the X display broke"
+                       << (saved ? "; the program is saved\n" : "\n");
     activeSession->err.flush();
 }
 
@@ -197,7 +198,7 @@ int StandaloneApplication::run(const std::vector<std::string>& words, QuitSignal
     // The server first: the engine runs at its rate before the program arrives, as in a host. Without a
     // server nothing has changed, and the saved program stays as it is.
     std::unique_ptr<JackAudio> audio =
-        JackAudio::open(JackAudio::kDefaultClientName, *instance.engine, options.tempoBpm, problem);
+        JackAudio::open(options.clientName, *instance.engine, options.tempoBpm, problem);
     if (audio == nullptr) {
         err << kProgramName << ": error: " << problem << '\n';
         return kFailure;

@@ -46,7 +46,7 @@ StandaloneOptions::Parsed StandaloneOptions::parse(const std::vector<std::string
             name = std::string_view(word).substr(0, equals);
             attached = std::string_view(word).substr(equals + 1);
         }
-        const bool takesValue = name == "--bpm" || name == "--preset";
+        const bool takesValue = name == "--bpm" || name == "--preset" || name == "--name";
         const bool flag = name == "--connect" || name == "--no-gui" || name == "--list-presets" ||
                           name == "--help" || name == "-h" || name == "--version";
         if (!takesValue && !flag) return failure("unknown option " + quoted(name) + " (see --help)");
@@ -71,6 +71,13 @@ StandaloneOptions::Parsed StandaloneOptions::parse(const std::vector<std::string
             if (options.presetName) return failure("--preset is given more than once");
             if (value.empty()) return failure("--preset needs a preset name");
             options.presetName = std::string(value);
+        } else if (name == "--name") {
+            if (value.empty()) return failure("--name needs a client name");
+            if (value.size() > kLongestClientName)
+                return failure("--name: a JACK client name has at most 63 bytes");
+            if (value.find(':') != std::string_view::npos)
+                return failure("--name: a JACK client name cannot hold ':'");
+            options.clientName = std::string(value);
         } else if (name == "--connect") {
             options.connectToSystem = true;
         } else if (name == "--no-gui") {
@@ -90,7 +97,8 @@ StandaloneOptions::Parsed StandaloneOptions::parse(const std::vector<std::string
 }
 
 std::string StandaloneOptions::helpText(const std::string& stateFile) {
-    return R"(Usage: calvane [--preset NAME] [--bpm BPM] [--connect] [--no-gui]
+    return R"(Usage: calvane [--preset NAME] [--bpm BPM] [--connect] [--name CLIENT]
+               [--no-gui]
        calvane --list-presets
 
 Calvane, the stereo echo, on its own: a JACK client (JACK 1 or 2, or
@@ -101,6 +109,8 @@ JACK
   Ports                 in_l, in_r (audio in), out_l, out_r (audio out) and
                         midi_in. The echo runs at the server's sample rate and
                         period and follows a change of either.
+  --name CLIENT         the JACK client's name (default calvane; JACK adds a
+                        number when it is taken).
   MIDI                  a program change on any channel selects that preset of
                         the current category (counting from 0, in menu order),
                         as in a host; every other message is ignored.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,8 +15,12 @@ struct StandaloneOptions {
     static constexpr double kMinimumTempoBpm = 1.0;
     static constexpr double kMaximumTempoBpm = 999.0;
 
+    // JACK limits a client's name to 63 bytes; ':' separates a port's client and port names.
+    static constexpr std::size_t kLongestClientName = 63;
+
     // The tempo while no JACK timebase master gives one.
     double tempoBpm = kDefaultTempoBpm;
+    std::string clientName = "calvane";
     // "Category: Name" or a name, as the renderer takes it; none starts on the saved program.
     std::optional<std::string> presetName;
     bool connectToSystem = false;

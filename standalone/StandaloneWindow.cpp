@@ -10,6 +10,13 @@ namespace {
 
 StandaloneWindow::LostDisplay lostDisplay = nullptr;
 
+// Xlib's own handler ends the process at the first protocol error. The errors an application meets are
+// about windows that went away before a request reached the server (the panel drawing into a window
+// destroyed from outside, say): the request is void and everything else goes on.
+int ignoreProtocolError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 int handleLostDisplay(Display*) {
     if (lostDisplay != nullptr) lostDisplay();
     _exit(1);
@@ -34,6 +41,8 @@ struct StandaloneWindow::Native {
     Atom protocols = 0;
     Atom deleteWindow = 0;
     bool closing = false;
+    int width = 0;
+    int height = 0;
 };
 
 std::unique_ptr<StandaloneWindow> StandaloneWindow::create(int width, int height, std::string& problem) {
@@ -46,12 +55,14 @@ std::unique_ptr<StandaloneWindow> StandaloneWindow::create(int width, int height
         return nullptr;
     }
     XSetIOErrorHandler(handleLostDisplay);
+    XSetErrorHandler(ignoreProtocolError);
     Display* display = native->display;
     const int screen = DefaultScreen(display);
     native->window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0,
                                          static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
                                          BlackPixel(display, screen), BlackPixel(display, screen));
-    XSelectInput(display, native->window, StructureNotifyMask);
+    // Substructure: the panel's own window inside, whose size this window takes.
+    XSelectInput(display, native->window, StructureNotifyMask | SubstructureNotifyMask);
 
     // Title, class (the desktop entry's StartupWMClass), process and the close protocol.
     XStoreName(display, native->window, "Calvane");
@@ -75,6 +86,8 @@ std::unique_ptr<StandaloneWindow> StandaloneWindow::create(int width, int height
     native->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, native->window, &native->deleteWindow, 1);
     setFixedSize(display, native->window, width, height);
+    native->width = width;
+    native->height = height;
 
     XMapWindow(display, native->window);
     XFlush(display);
@@ -112,8 +125,20 @@ bool StandaloneWindow::pump() {
             native->closing = true;
             native->window = 0;
         }
+        // The panel's window may come out a pixel larger than the size the editor reports (a fractional
+        // zoom size rounded up there, down here); this window fits it whatever its size.
+        if (event.type == CreateNotify && event.xcreatewindow.parent == native->window)
+            fit(event.xcreatewindow.width, event.xcreatewindow.height);
+        if (event.type == ConfigureNotify && event.xconfigure.event == native->window &&
+            event.xconfigure.window != native->window)
+            fit(event.xconfigure.width, event.xconfigure.height);
     }
     return native->closing;
+}
+
+void StandaloneWindow::fit(int width, int height) {
+    if (native->window == 0 || (width == native->width && height == native->height)) return;
+    resize(width, height);
 }
 
 bool StandaloneWindow::resize(int width, int height) {

@@ -4,9 +4,9 @@
 #include <string>
 
 // The application's own top-level X11 window, titled "Calvane", in which the editor opens its panel as
-// a child, as it does in a host's plug-in window. Its size is the editor's and only the editor changes it
-// (a zoom step); the window manager's close button (WM_DELETE_WINDOW) or the window's destruction ask the
-// application to quit. A display connection of its own, served by pump(); Xlib stays in the .cpp.
+// a child, as it does in a host's plug-in window. Its size is the panel's and only the editor changes it
+// (a zoom step, or the panel's window taking another size); the window manager's close button
+// (WM_DELETE_WINDOW) or the window's destruction ask the application to quit. A display connection of its own, served by pump(); Xlib stays in the .cpp.
 // [ui-thread]: the application's main thread.
 class StandaloneWindow {
 public:
@@ -33,6 +33,7 @@ public:
 private:
     struct Native;
     explicit StandaloneWindow(std::unique_ptr<Native> native);
+    void fit(int width, int height);
 
     std::unique_ptr<Native> native;
 };

@@ -24,6 +24,7 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -49,7 +50,8 @@ int countedProcess(jack_nframes_t frames, void* audio) {
 
 TEST(StandaloneRealtime, ProcessCallbackNeverAllocatesFreesOrLocks) {
     testsupport::JackTestServer server(48000, 256);
-    if (!server.available) GTEST_SKIP() << server.problem;
+    if (!server.installed) GTEST_SKIP() << server.problem;
+    ASSERT_TRUE(server.available) << server.problem;
     Platform::setResourceDirectory(
         (testsupport::buildDirectory() / "Calvane.vst/Contents/Resources").string());
     PluginFactory* factory = PluginCore::entry();
@@ -59,14 +61,14 @@ TEST(StandaloneRealtime, ProcessCallbackNeverAllocatesFreesOrLocks) {
     {
         std::string problem;
         std::unique_ptr<JackAudio> audio =
-            JackAudio::open("calvane", factory->getDspEngine(), 120.0, problem);
+            JackAudio::open("calvane-" + std::to_string(getpid()), factory->getDspEngine(), 120.0, problem);
         ASSERT_NE(audio, nullptr) << problem;
         ASSERT_EQ(jack_set_process_callback(audio->client(), &countedProcess, audio.get()), 0);
         ASSERT_TRUE(audio->activate(problem)) << problem;
 
         constexpr double kSeconds = 6.0;
         const auto frames = static_cast<std::size_t>(kSeconds * 48000);
-        testsupport::JackTestClient feeder(server, "feeder", frames);
+        testsupport::JackTestClient feeder(server, ("feeder-" + std::to_string(getpid())).c_str(), frames);
         ASSERT_TRUE(feeder.valid());
         std::vector<float> left(frames);
         std::vector<float> right(frames);
@@ -126,8 +128,9 @@ TEST(StandaloneRealtime, ProcessCallbackNeverAllocatesFreesOrLocks) {
 // release and a lock.
 TEST(StandaloneRealtime, TheHooksSeeJacksProcessThread) {
     testsupport::JackTestServer server(48000, 256);
-    if (!server.available) GTEST_SKIP() << server.problem;
-    jack_client_t* client = server.openClient("allocating");
+    if (!server.installed) GTEST_SKIP() << server.problem;
+    ASSERT_TRUE(server.available) << server.problem;
+    jack_client_t* client = server.openClient(("allocating-" + std::to_string(getpid())).c_str());
     ASSERT_NE(client, nullptr);
     static std::atomic<long> seen{0};
     jack_set_process_callback(

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -139,7 +140,8 @@ void expectSounds(const Stereo& recorded, std::size_t click, const Stereo& refer
 class StandaloneJack : public testing::Test {
 protected:
     void SetUp() override {
-        if (!server.available) GTEST_SKIP() << server.problem;
+        if (!server.installed) GTEST_SKIP() << server.problem;
+        ASSERT_TRUE(server.available) << server.problem;
         testsupport::pointUserFoldersInto(testsupport::makeTemporaryFolder("home"));
         statePath = fs::path(std::getenv("XDG_DATA_HOME")) / "Quillmark Data/Calvane/Standalone Program.yaml";
         Platform::setResourceDirectory(
@@ -147,24 +149,37 @@ protected:
     }
 
     void start(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), "--no-gui");
+        arguments.insert(arguments.begin(), {"--no-gui", "--name", clientName});
         program = std::make_unique<ChildProcess>(CALVANE_STANDALONE_PATH, arguments);
     }
 
-    // The test client, its ports connected to calvane's once calvane has made them.
+    // The test client, its ports connected to calvane's once calvane has made them; null with the reason
+    // in whyNot.
     std::unique_ptr<testsupport::JackTestClient>
     connectClient(double seconds, std::vector<float> signal,
                   std::vector<testsupport::JackTestClient::MidiMessage> midi = {}) {
-        auto client = std::make_unique<testsupport::JackTestClient>(server, "studio", frameAt(seconds));
-        if (!client->valid()) return nullptr;
+        auto client =
+            std::make_unique<testsupport::JackTestClient>(server, studioName.c_str(), frameAt(seconds));
+        if (!client->valid()) {
+            whyNot = "the test client could not open";
+            return nullptr;
+        }
         const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (jack_port_by_name(client->jack(), "calvane:midi_in") == nullptr) {
-            if (std::chrono::steady_clock::now() > deadline || !program->running()) return nullptr;
+        while (jack_port_by_name(client->jack(), (clientName + ":midi_in").c_str()) == nullptr) {
+            if (std::chrono::steady_clock::now() > deadline || !program->running()) {
+                const ChildProcess::Result result = program->waitFor(1s);
+                whyNot = "calvane made no ports (exit code " + std::to_string(result.exitCode) +
+                         "): " + result.err;
+                return nullptr;
+            }
             std::this_thread::sleep_for(20ms);
         }
         client->play(signal, signal);
         client->send(std::move(midi));
-        if (!client->activate() || !client->connectTo("calvane")) return nullptr;
+        if (!client->activate() || !client->connectTo(clientName)) {
+            whyNot = "the test client could not start or connect";
+            return nullptr;
+        }
         return client;
     }
 
@@ -183,6 +198,10 @@ protected:
     testsupport::JackTestServer server{static_cast<int>(kRate), 256};
     std::unique_ptr<ChildProcess> program;
     fs::path statePath;
+    std::string whyNot;
+    // Names of this test's own (see JackTestServer::openClient).
+    const std::string clientName = "calvane-" + std::to_string(getpid());
+    const std::string studioName = "studio-" + std::to_string(getpid());
 };
 
 TEST_F(StandaloneJack, EchoesSitWhereTheStartUpProgramPutsThemAt120AndMoveWhenAMasterSets90) {
@@ -196,7 +215,7 @@ TEST_F(StandaloneJack, EchoesSitWhereTheStartUpProgramPutsThemAt120AndMoveWhenAM
     std::vector<float> signal(frameAt(seconds), 0.0f);
     signal[click1] = signal[click2] = kClick;
     auto client = connectClient(seconds, signal);
-    ASSERT_NE(client, nullptr) << "calvane made no ports: " << program->waitFor(1s).err;
+    ASSERT_NE(client, nullptr) << whyNot;
     ASSERT_TRUE(client->waitForFrame(master, 30.0));
     ASSERT_TRUE(client->becomeTimebaseMaster(90.0));
     ASSERT_TRUE(client->waitForFrame(frameAt(seconds), 60.0));
@@ -221,7 +240,7 @@ TEST_F(StandaloneJack, TheBpmOptionIsTheTempoWithoutAMaster) {
     std::vector<float> signal(frameAt(seconds), 0.0f);
     signal[click] = kClick;
     auto client = connectClient(seconds, signal);
-    ASSERT_NE(client, nullptr);
+    ASSERT_NE(client, nullptr) << whyNot;
     ASSERT_TRUE(client->waitForFrame(frameAt(seconds), 60.0));
     client->deactivate();
     expectSounds(recording(*client), click, rendered("", 100.0), "--bpm 100");
@@ -243,7 +262,7 @@ TEST_F(StandaloneJack, AMidiProgramChangeSwitchesToThatProgramOfTheCategory) {
                                  {change, {0xC4, 2, 0}, 2},
                                  {change + 10, {0xB0, 1, 127}, 3},
                                  {change + 20, {0x80, 64, 0}, 3}});
-    ASSERT_NE(client, nullptr);
+    ASSERT_NE(client, nullptr) << whyNot;
     ASSERT_TRUE(client->waitForFrame(frameAt(seconds), 60.0));
     client->deactivate();
 
@@ -269,7 +288,7 @@ TEST_F(StandaloneJack, QuitSignalsEndCleanlyAndTheProgramIsBackNextTime) {
         fs::remove(statePath);
         start({"--preset", "basic echoes: dark half note repeats"});
         std::unique_ptr<testsupport::JackTestClient> client = connectClient(0.1, {});
-        ASSERT_NE(client, nullptr);
+        ASSERT_NE(client, nullptr) << whyNot;
         client.reset();
         const ChildProcess::Result result = quit(signalNumber);
         EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -283,7 +302,7 @@ TEST_F(StandaloneJack, QuitSignalsEndCleanlyAndTheProgramIsBackNextTime) {
     std::vector<float> signal(frameAt(seconds), 0.0f);
     signal[click] = kClick;
     auto client = connectClient(seconds, signal);
-    ASSERT_NE(client, nullptr);
+    ASSERT_NE(client, nullptr) << whyNot;
     ASSERT_TRUE(client->waitForFrame(frameAt(seconds), 60.0));
     client->deactivate();
     expectSounds(recording(*client), click, rendered("Basic Echoes: Dark Half Note Repeats", 120.0),
@@ -293,7 +312,7 @@ TEST_F(StandaloneJack, QuitSignalsEndCleanlyAndTheProgramIsBackNextTime) {
 
 TEST_F(StandaloneJack, AServerThatStopsEndsItWithOneLineAndStatusOneAndTheProgramSaved) {
     start({"--preset", "Dub: Steppers Echo"});
-    ASSERT_NE(connectClient(0.1, {}), nullptr);
+    ASSERT_NE(connectClient(0.1, {}), nullptr) << whyNot;
     server.stop();
     const ChildProcess::Result result = program->waitFor(15s);
     EXPECT_EQ(result.exitCode, 1);
@@ -307,7 +326,7 @@ TEST_F(StandaloneJack, ABrokenSavedProgramGivesTheMessageAndTheDefaultProgram) {
     const std::string broken = "---\nPreset:\n  product: Calvane\n  name: [half\n";
     std::ofstream(statePath, std::ios::binary) << broken;
     start({});
-    ASSERT_NE(connectClient(0.1, {}), nullptr);
+    ASSERT_NE(connectClient(0.1, {}), nullptr) << whyNot;
     const ChildProcess::Result result = quit();
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(result.err.find("calvane: warning: the saved program '" + statePath.string() +
@@ -324,7 +343,8 @@ TEST_F(StandaloneJack, ABrokenSavedProgramGivesTheMessageAndTheDefaultProgram) {
 // Needs no server at all.
 TEST(StandaloneWithoutJack, NoServerGivesOneLineAndStatusOne) {
     setenv("JACK_DEFAULT_SERVER", "calvane-test-no-such-server", 1);
-    const ChildProcess::Result result = ChildProcess::run(CALVANE_STANDALONE_PATH, {"--no-gui"});
+    const ChildProcess::Result result = ChildProcess::run(
+        CALVANE_STANDALONE_PATH, {"--no-gui", "--name", "calvane-" + std::to_string(getpid())});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "calvane: error: no JACK server is running (start one, e.g. with QjackCtl, or use "
                           "PipeWire's JACK)\n");

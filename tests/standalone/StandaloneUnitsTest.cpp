@@ -49,6 +49,9 @@ TEST(StandaloneOptions, ReadsEveryOptionAndRefusesWhatItCannotUse) {
         {{"--list-presets"}, Action::listPresets, 120, nullptr, false, true, ""},
         {{"--bpm", "1", "-h"}, Action::help, 1, nullptr, false, true, ""},
         {{"--version"}, Action::version, 120, nullptr, false, true, ""},
+        {{"--name", ""}, Action::error, 0, nullptr, false, true, "--name needs a client name"},
+        {{"--name", "a:b"}, Action::error, 0, nullptr, false, true, "cannot hold ':'"},
+        {{"--name", std::string(64, 'n')}, Action::error, 0, nullptr, false, true, "at most 63 bytes"},
         {{"--bpm", "0"}, Action::error, 0, nullptr, false, true, "--bpm: 0 is out of range (1 to 999 bpm)"},
         {{"--bpm", "1000"}, Action::error, 0, nullptr, false, true, "out of range"},
         {{"--bpm", "fast"}, Action::error, 0, nullptr, false, true, "--bpm: 'fast' is not a number"},
@@ -78,12 +81,20 @@ TEST(StandaloneOptions, ReadsEveryOptionAndRefusesWhatItCannotUse) {
     }
 }
 
+TEST(StandaloneOptions, TheClientIsCalledCalvaneUnlessNamed) {
+    EXPECT_EQ(StandaloneOptions::parse({}).options.clientName, "calvane");
+    EXPECT_EQ(StandaloneOptions::parse({"--name", "calvane guitar"}).options.clientName, "calvane guitar");
+    EXPECT_EQ(StandaloneOptions::parse({"--name=" + std::string(63, 'n')}).options.clientName,
+              std::string(63, 'n'));
+}
+
 TEST(StandaloneOptions, HelpNamesEveryOptionPortAndTheSavedProgramsFile) {
     const std::string help =
         StandaloneOptions::helpText("/home/me/.local/share/Quillmark Data/Calvane/x.yaml");
-    for (const char* word : {"--preset", "--bpm", "--connect", "--no-gui", "--list-presets", "--help",
-                             "--version", "in_l", "in_r", "out_l", "out_r", "midi_in", "timebase master",
-                             "/home/me/.local/share/Quillmark Data/Calvane/x.yaml", ".unreadable", "SIGTERM"})
+    for (const char* word :
+         {"--preset", "--bpm", "--connect", "--name", "--no-gui", "--list-presets", "--help", "--version",
+          "in_l", "in_r", "out_l", "out_r", "midi_in", "timebase master",
+          "/home/me/.local/share/Quillmark Data/Calvane/x.yaml", ".unreadable", "SIGTERM"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     std::istringstream lines(help);
     for (std::string line; std::getline(lines, line);) {
