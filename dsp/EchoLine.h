@@ -35,7 +35,12 @@ public:
     void setBendDepth(float samples);
     void setPitchOn(bool on);
     void setCrossFeed(float amount);
-    void clearMemory() { memory.clear(); }
+    // A memory nothing was written to since it was last zeroed (at construction, say) is not zeroed
+    // again: the engine's first resume and a line switched off twice cost nothing.
+    void clearMemory() {
+        if (memoryWritten) memory.clear();
+        memoryWritten = false;
+    }
 
     // [audio-thread] one sample: e is the echo input, other the other line's output, feed, the phase
     // sign (±1) and this line's share of the input as the block loop reads them. Returns the output.
@@ -56,9 +61,7 @@ public:
         const float ownSign = phaseFlipsOwnFeedback ? phaseSign : 1.0f;
         const float y = read(static_cast<double>(delayTarget) + driftOffset - compensation);
 
-        float g = feed * loopFactor;
-        if (g < 0.0f) g = 0.0f;
-        if (g > 1.0f) g = 1.0f;
+        const float g = loopGain(feed, loopFactor);
 
         float w = ownSign * g * y + share * e;
         if (pitchOn) w = shifter.process(w);
@@ -70,8 +73,22 @@ public:
         if (w < 1e-30f && w > -1e-30f) w = 0.0f;
 
         memory.set(writeIndex, w);
+        memoryWritten = true;
         writeIndex = writeIndex < kMask ? writeIndex + 1 : 0;
         return y;
+    }
+
+    // Feedback gain per unit of feed: 0.5 depth² + 0.98, +0.5 with pitch on, -0.25 cross-feed.
+    static float loopFactorOf(float depth, bool pitchOn, float crossFeed) {
+        const float boost = pitchOn ? 0.5f : 0.0f;
+        return 0.5f * depth * depth + 0.98f + boost - 0.25f * crossFeed;
+    }
+    // The gain of one round through the line's own loop before the saturation, which only lowers it.
+    static float loopGain(float feed, float factor) {
+        float g = feed * factor;
+        if (g < 0.0f) g = 0.0f;
+        if (g > 1.0f) g = 1.0f;
+        return g;
     }
 
     // tanh(w) as (1 - e^-2w) / (1 + e^-2w) in double. Beyond |w| = 20 the result rounds to ±1 in single
@@ -144,6 +161,8 @@ private:
     }
 
     DelayMemory<kMemorySize> memory;
+    // False while every sample of the memory is zero for sure; set by every writer (tick, EchoLinePair).
+    bool memoryWritten = false;
     int writeIndex = 0;
     float delayTarget = 4.0f;
     double sampleRate = 44100.0;

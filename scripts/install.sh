@@ -2,6 +2,7 @@
 # Installs the built plug-ins for the user running it, where Linux hosts look for them by default:
 #   ~/.vst/Calvane.vst   the VST 2.4 bundle (Carla, REAPER, Bitwig Studio)
 #   ~/.lv2/Calvane.lv2   the LV2 bundle with its X11 UI (Ardour, Carla, REAPER, jalv)
+#   ~/.clap/Calvane      the CLAP module with its resources beside it (Qtractor, Bitwig Studio, REAPER)
 # and, when it was built, the standalone application for the desktop's application menu:
 #   ~/.local/bin/calvane                                   (it reads the resources in ~/.vst/Calvane.vst)
 #   ~/.local/share/applications/calvane.desktop            ($XDG_DATA_HOME when set)
@@ -17,8 +18,10 @@ build=${1:-build}
 
 vst_bundle="$build/Calvane.vst"
 lv2_bundle="$build/lv2/Calvane.lv2"
+clap_folder="$build/clap/Calvane"
 [ -f "$vst_bundle/Contents/x86_64-linux/Calvane.so" ] || { echo "no VST bundle in $vst_bundle: build first" >&2; exit 1; }
 [ -f "$lv2_bundle/manifest.ttl" ] || { echo "no LV2 bundle in $lv2_bundle: build first" >&2; exit 1; }
+[ -f "$clap_folder/Calvane.clap" ] || { echo "no CLAP module in $clap_folder: build first" >&2; exit 1; }
 
 # A fresh copy each time, so a preset removed from the collection does not linger.
 install_bundle() {
@@ -30,6 +33,7 @@ install_bundle() {
 }
 install_bundle "$vst_bundle" "$HOME/.vst"
 install_bundle "$lv2_bundle" "$HOME/.lv2"
+install_bundle "$clap_folder" "$HOME/.clap"
 
 # The standalone application, its icon and its menu entry (Exec names the program by its absolute path).
 standalone="$build/standalone/calvane"
