@@ -25,7 +25,7 @@
 #include <ostream>
 #include <poll.h>
 
-// Index: the instance · resources · run · the saved program · the main loop · the end
+// Index: the instance · resources · the session (window, main loop, the end) · run · the saved program
 
 namespace {
 
@@ -84,7 +84,7 @@ std::string setUpResources() {
            (looked.empty() ? std::string("(unknown)") : looked);
 }
 
-// -------------------------------------------------------------------------------------------- the end
+// ---------------------------------------------------------------------------------------- the session
 
 // What runs until the application ends, and the order it ends in: the panel, the window, the audio, then
 // the program is saved (nothing else changes it by then).
@@ -105,6 +105,62 @@ public:
     // A saved file that could not be read and could not be set aside either stays as it is.
     bool keepStateFile = false;
 
+    // The panel in a window of its own; without one (no display, no editor in this build) a warning,
+    // and the application runs on without.
+    void openWindow() {
+        EditorCore* shown = instance.host.getEditor();
+        std::string problem = "this build has no panel";
+        if (shown != nullptr)
+            window = StandaloneWindow::create(shown->getWidth(), shown->getHeight(), problem);
+        if (window != nullptr) {
+            instance.host.setWindow(window.get());
+            if (shown->open(reinterpret_cast<void*>(static_cast<std::uintptr_t>(window->id())))) {
+                editor = shown;
+                return;
+            }
+            problem = "the panel could not be opened";
+            instance.host.setWindow(nullptr);
+            window.reset();
+        }
+        err << StandaloneApplication::kProgramName << ": warning: " << problem
+            << "; running without a window\n";
+    }
+
+    // Until the window is closed, a quit signal arrives or the server ends the client; the editor's idle
+    // runs in between. The exit status so far.
+    int loop(QuitSignals& quitSignals) {
+        auto nextIdle = std::chrono::steady_clock::now();
+        while (true) {
+            pollfd waiting[3] = {{quitSignals.descriptor(), POLLIN, 0},
+                                 {audio->notificationDescriptor(), POLLIN, 0},
+                                 {window ? window->descriptor() : -1, POLLIN, 0}};
+            int timeout = -1;
+            if (editor != nullptr) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    nextIdle - std::chrono::steady_clock::now());
+                timeout = static_cast<int>(std::max<std::int64_t>(0, left.count()));
+            }
+            if (poll(waiting, 3, timeout) < 0 && errno != EINTR) {
+                err << StandaloneApplication::kProgramName << ": error: waiting for events failed\n";
+                return StandaloneApplication::kFailure;
+            }
+            if ((waiting[0].revents & POLLIN) != 0 && quitSignals.take() != 0)
+                return StandaloneApplication::kSuccess;
+            if ((waiting[1].revents & POLLIN) != 0) {
+                if (const std::optional<std::string> reason = audio->serverGone()) {
+                    err << StandaloneApplication::kProgramName << ": error: the JACK server ended the client"
+                        << (reason->empty() ? std::string() : " (" + *reason + ")") << "; quitting\n";
+                    return StandaloneApplication::kFailure;
+                }
+            }
+            if (window && window->pump()) return StandaloneApplication::kSuccess;
+            if (editor != nullptr && std::chrono::steady_clock::now() >= nextIdle) {
+                editor->idle();
+                nextIdle = std::chrono::steady_clock::now() + kIdlePeriod;
+            }
+        }
+    }
+
     // False (with the message written) when the program could not be saved.
     bool end() {
         if (ended) return saved;
@@ -118,7 +174,7 @@ public:
         return saved;
     }
 
-private:
+    // The current program into the saved file; false with the message written.
     bool save() {
         if (keepStateFile) return true;
         void* data = nullptr;
@@ -133,6 +189,7 @@ private:
         return false;
     }
 
+private:
     bool ended = false;
     bool saved = true;
 };
@@ -140,11 +197,13 @@ private:
 // Xlib ends the process when the display goes; the program is saved first. Main thread only.
 Session* activeSession = nullptr;
 
+// Also when the display goes while the session ends.
 void saveBeforeLosingTheDisplay() {
     if (activeSession == nullptr) return;
     activeSession->editor = nullptr; // its window went with the display
     activeSession->window.release(); // as did ours: nothing to close
-    const bool saved = activeSession->end();
+    activeSession->audio.reset();
+    const bool saved = activeSession->save();
     activeSession->err << StandaloneApplication::kProgramName
                        << ": error: the connection to the X display broke"
                        << (saved ? "; the program is saved\n" : "\n");
@@ -222,72 +281,18 @@ int StandaloneApplication::run(const std::vector<std::string>& words, QuitSignal
         for (const std::string& note : session.audio->connectToSystem())
             err << kProgramName << ": warning: --connect: " << note << '\n';
 
-    if (options.window) {
-        EditorCore* editor = instance.host.getEditor();
-        if (editor == nullptr) {
-            err << kProgramName << ": warning: this build has no panel; running without a window\n";
-        } else {
-            session.window = StandaloneWindow::create(editor->getWidth(), editor->getHeight(), problem);
-            if (session.window == nullptr) {
-                err << kProgramName << ": warning: " << problem << "; running without a window\n";
-            } else {
-                instance.host.setWindow(session.window.get());
-                if (editor->open(
-                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(session.window->id())))) {
-                    session.editor = editor;
-                } else {
-                    err << kProgramName
-                        << ": warning: the panel could not be opened; running without a window\n";
-                    instance.host.setWindow(nullptr);
-                    session.window.reset();
-                }
-            }
-        }
-    }
+    // From the first connection to the display on, its loss saves the program.
+    activeSession = &session;
+    StandaloneWindow::onLostDisplay(saveBeforeLosingTheDisplay);
+    if (options.window) session.openWindow();
     out << "Calvane runs as JACK client " << quoted(session.audio->clientName()) << " ("
         << session.audio->sampleRate() << " Hz, " << session.audio->periodFrames() << " frames a period)"
         << (session.window ? "; closing the window or Ctrl-C quits" : "; Ctrl-C quits") << std::endl;
 
-    activeSession = &session;
-    StandaloneWindow::onLostDisplay(saveBeforeLosingTheDisplay);
-    int status = kSuccess;
-
-    // ------------------------------------------------------------------------------------- the main loop
-    auto nextIdle = std::chrono::steady_clock::now();
-    for (bool running = true; running;) {
-        pollfd waiting[3] = {{quitSignals.descriptor(), POLLIN, 0},
-                             {session.audio->notificationDescriptor(), POLLIN, 0},
-                             {session.window ? session.window->descriptor() : -1, POLLIN, 0}};
-        int timeout = -1;
-        if (session.editor != nullptr) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                nextIdle - std::chrono::steady_clock::now());
-            timeout = static_cast<int>(std::max<std::int64_t>(0, left.count()));
-        }
-        if (poll(waiting, 3, timeout) < 0 && errno != EINTR) {
-            err << kProgramName << ": error: waiting for events failed\n";
-            status = kFailure;
-            break;
-        }
-        if ((waiting[0].revents & POLLIN) != 0 && quitSignals.take() != 0) running = false;
-        if ((waiting[1].revents & POLLIN) != 0) {
-            if (const std::optional<std::string> reason = session.audio->serverGone()) {
-                err << kProgramName << ": error: the JACK server ended the client"
-                    << (reason->empty() ? std::string() : " (" + *reason + ")") << "; quitting\n";
-                status = kFailure;
-                running = false;
-            }
-        }
-        if (session.window && session.window->pump()) running = false;
-        if (running && session.editor != nullptr && std::chrono::steady_clock::now() >= nextIdle) {
-            session.editor->idle();
-            nextIdle = std::chrono::steady_clock::now() + kIdlePeriod;
-        }
-    }
-
+    int status = session.loop(quitSignals);
+    if (!session.end()) status = kFailure;
     StandaloneWindow::onLostDisplay(nullptr);
     activeSession = nullptr;
-    if (!session.end()) status = kFailure;
     return status;
 }
 

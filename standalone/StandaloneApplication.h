@@ -12,7 +12,7 @@ class SavedState;
 // this application as its host, the saved program, the JACK client, the window and the main loop, and a
 // clean end on every road out. Problems are one "calvane: error: ..." line on the error stream.
 //
-// Index: statuses · run · the saved program · the main loop · the end
+// Index: statuses · run · the saved program
 class StandaloneApplication {
 public:
     static constexpr int kSuccess = 0;

@@ -125,8 +125,7 @@ bool StandaloneWindow::pump() {
             native->closing = true;
             native->window = 0;
         }
-        // The panel's window may come out a pixel larger than the size the editor reports (a fractional
-        // zoom size rounded up there, down here); this window fits it whatever its size.
+        // The panel's window inside sets the size: this window fits it whatever size it takes.
         if (event.type == CreateNotify && event.xcreatewindow.parent == native->window)
             fit(event.xcreatewindow.width, event.xcreatewindow.height);
         if (event.type == ConfigureNotify && event.xconfigure.event == native->window &&
