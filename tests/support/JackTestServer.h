@@ -9,18 +9,17 @@
 
 #include <jack/jack.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace testsupport {
 
@@ -92,6 +91,9 @@ public:
 
 private:
     static constexpr int kNames = 8;
+    // Exit statuses of the forked child that did not become jackd.
+    static constexpr int kNotFound = 127;
+    static constexpr int kCannotStart = 126;
 
     // The name is this test's while it holds the name's lock; the lock goes with the process.
     bool holdName(int number) {
@@ -118,18 +120,35 @@ private:
         const char* arguments[] = {
             "jackd", "-r",    "-S", "-t",         "10000", "-n",           serverName.c_str(),
             "-d",    "dummy", "-r", rate.c_str(), "-p",    period.c_str(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const int spawned =
-            posix_spawnp(&pid, "jackd", &actions, nullptr, const_cast<char**>(arguments), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
+        // Forked by hand rather than spawned: the server must end with this test, also when the test
+        // dies, or it would hold one of the machine's eight server slots (the parent-death signal).
+        const pid_t parent = getpid();
+        pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) _exit(kCannotStart);
+            const int devNull = ::open("/dev/null", O_RDONLY);
+            const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (devNull < 0 || log < 0) _exit(kCannotStart);
+            dup2(devNull, 0);
+            dup2(log, 1);
+            dup2(log, 2);
+            execvp("jackd", const_cast<char**>(arguments));
+            _exit(errno == ENOENT ? kNotFound : kCannotStart);
+        }
+        if (pid < 0) {
             pid = -1;
-            installed = false;
             return;
+        }
+        // A child that could not become jackd ends at once.
+        for (int i = 0; i < 20; ++i) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                if (WIFEXITED(status) && WEXITSTATUS(status) == kNotFound) installed = false;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         // A server of that name left running by something else makes ours end at once; the probe must not
         // take that one for ours.
