@@ -340,6 +340,27 @@ TEST_F(StandaloneJack, ABrokenSavedProgramGivesTheMessageAndTheDefaultProgram) {
     EXPECT_NE(fileText(statePath).find("name: " + startUp.substr(startUp.find(": ") + 2)), std::string::npos);
 }
 
+// The renderer's names, listing and suggestions, before any server is asked for.
+TEST(StandaloneWithoutJack, PresetsGoByTheRenderersNames) {
+    setenv("JACK_DEFAULT_SERVER", "calvane-test-no-such-server", 1);
+    Platform::setResourceDirectory(
+        (testsupport::buildDirectory() / "Calvane.vst/Contents/Resources").string());
+    RenderInstance renderer;
+    std::string listing;
+    for (const std::string& name : renderer.presetFullNames())
+        listing += name + "\n";
+    const ChildProcess::Result listed = ChildProcess::run(CALVANE_STANDALONE_PATH, {"--list-presets"});
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(listed.out, listing);
+
+    const ChildProcess::Result unknown =
+        ChildProcess::run(CALVANE_STANDALONE_PATH, {"--preset", "dub delai"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(
+        unknown.err,
+        "calvane: error: unknown preset 'dub delai' (did you mean 'Dub: Dub Delay'? see --list-presets)\n");
+}
+
 // Needs no server at all.
 TEST(StandaloneWithoutJack, NoServerGivesOneLineAndStatusOne) {
     setenv("JACK_DEFAULT_SERVER", "calvane-test-no-such-server", 1);
