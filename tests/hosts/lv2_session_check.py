@@ -68,6 +68,7 @@ def randomise_drag(run, origin):
 MIDI_PROGRAM = 2
 MIDI_PROGRAM_NAME = "Eighth Note Echo"
 HOST_PRESET = ("https://quillmark.com/lv2/calvane/presets/basic-echoes/quarter-note-echo", "Quarter Note Echo")
+HOST_PRESET_LABEL = "Basic Echoes: Quarter Note Echo"
 NEXT_PRESET_NAME = "Dark Half Note Repeats"
 START_NAME = "All-Round Echo"
 JALV_TOOLS = ("jalv.gtk3", "jackd", "jack_lsp", "ecasound") + gui.TOOLS
@@ -360,9 +361,9 @@ def run_ardour(bundle, out):
     status = 0
     # A reopened session's program is filed under «Project presets», where a program change selects
     # within that category: the MIDI case starts from a factory preset, as a musician picks one.
-    cases = [("MIDI program change", dict(CHECK_PRESET=HOST_PRESET[0], CHECK_MIDI="C0 %02X" % MIDI_PROGRAM),
+    cases = [("MIDI program change", dict(CHECK_PRESET=HOST_PRESET_LABEL, CHECK_MIDI="C0 %02X" % MIDI_PROGRAM),
               MIDI_PROGRAM_NAME),
-             ("host preset", dict(CHECK_PRESET=HOST_PRESET[0]), HOST_PRESET[1])]
+             ("host preset", dict(CHECK_PRESET=HOST_PRESET_LABEL), HOST_PRESET[1])]
     for number, (case, change, expected) in enumerate(cases):
         session = os.path.join(out, "session%d" % number)
         created = ardour.run(dict(CHECK_PHASE="create", CHECK_SESSION=session, CHECK_PLUGIN_TYPE="LV2",
