@@ -13,9 +13,9 @@ Ardour plays a tone through the plug-in the panel's meters must move. Removing t
 open must leave Ardour running and no window of the UI behind.
 
 The sessions Ardour saved after the panel's toolbar preset, compare and randomise are then reopened in
-Ardour headless: each renders, is saved, reopened and renders again (the renders must null to -90 dB), the
-state after reopening must name the same preset as the GUI's, and the first render must null against a
-render of a session holding only the port values the panel wrote (what the plug-in played in the GUI).
+Ardour headless: each renders, is saved, reopened and renders again, and both renders must null to -90 dB
+against the same renders of a session holding only the port values the panel wrote (what the plug-in
+played in the GUI); the state after reopening must name the same preset as the GUI's.
 
 usage: ardour_lv2_gui_check.py BUNDLE_DIR EDITOR_RENDER OUT_DIR
   BUNDLE_DIR     the built bundle, e.g. build/lv2/Calvane.lv2 (with CalvaneUI.so)
@@ -116,14 +116,12 @@ def saved_state_name(session):
 
 
 def reopen_headless(ardour, out, name, session, heard_values, ports, source):
-    """Renders a session the GUI saved, saves and reopens it and renders again; then a render of a new
-    session holding only the saved port values. Gives the two nulls and the state's name after reopening."""
-    base = dict(CHECK_PHASE="render", CHECK_SESSION=session, CHECK_OUT=out)
-    first = ardour.run(dict(base, CHECK_NAME=name + "-render1", CHECK_SAVE="1"), name + " reopened")
-    second = ardour.run(dict(base, CHECK_NAME=name + "-render2", CHECK_SAVE="1"), name + " reopened again") \
-        if first else None
-    if first is None or second is None:
-        raise Failure("Ardour could not reopen the session of '%s' (see log.txt)" % name)
+    """Renders a session the GUI saved, saves and reopens it and renders again; the same for a new session
+    holding only the port values the panel wrote (what the plug-in played in the GUI). Each render is
+    compared with the heard one made with the same steps: with a pitch shifter running, the engine's
+    output moves with the idle cycles Ardour runs before an export (its noise-floor dither reaches the
+    onset detector), which differ between a first and a second load. Gives the two nulls, the null of the
+    session's own two renders (for the record) and the state's name after reopening."""
     heard = os.path.join(out, name + "-heard")
     created = ardour.run(dict(CHECK_PHASE="create", CHECK_SESSION=heard, CHECK_PLUGIN_TYPE="LV2", CHECK_PLUGIN=URI,
                               CHECK_PARAMS=",".join("%d=%r" % (ports[s][0], v)
@@ -132,14 +130,20 @@ def reopen_headless(ardour, out, name, session, heard_values, ports, source):
     if created is None:
         raise Failure("Ardour could not create the session of the heard values")
     inject_input(heard, source[0], source[1], 0, source[2])
-    # The same steps as the first render (a save before the export): with a pitch shifter running, the
-    # engine's output moves with the idle cycles Ardour runs before an export (its noise-floor dither).
-    if ardour.run(dict(CHECK_PHASE="render", CHECK_SESSION=heard, CHECK_OUT=out, CHECK_NAME=name + "-heard",
-                       CHECK_SAVE="1"), name + " heard render") is None:
-        raise Failure("Ardour could not render the heard values")
-    again = null_db(os.path.join(out, name + "-render1.wav"), os.path.join(out, name + "-render2.wav"))
-    as_heard = null_db(os.path.join(out, name + "-heard.wav"), os.path.join(out, name + "-render1.wav"))
-    return again, as_heard, saved_state_name(session)
+    for which, folder in (("", session), ("-heard", heard)):
+        for number in (1, 2):
+            render_name = "%s%s-render%d" % (name, which, number)
+            if ardour.run(dict(CHECK_PHASE="render", CHECK_SESSION=folder, CHECK_OUT=out, CHECK_NAME=render_name,
+                               CHECK_SAVE="1"), render_name) is None:
+                raise Failure("Ardour could not render %s (see log.txt)" % render_name)
+
+    def wav(suffix):
+        return os.path.join(out, name + suffix + ".wav")
+
+    first = null_db(wav("-heard-render1"), wav("-render1"))
+    second = null_db(wav("-heard-render2"), wav("-render2"))
+    own = null_db(wav("-render1"), wav("-render2"))
+    return first, second, own, saved_state_name(session)
 
 
 def click_in(display, window, point):
@@ -436,17 +440,21 @@ def main():
         status = 1
     for case, copy, heard_values, named in saved_sessions:
         try:
-            again, as_heard, reopened = reopen_headless(Ardour(out, lv2_path=plugins, attempts=4), out,
-                                                        case.replace(" ", "-"), copy, heard_values, ports, source)
+            first, second, own, reopened = reopen_headless(Ardour(out, lv2_path=plugins, attempts=4), out,
+                                                           case.replace(" ", "-"), copy, heard_values, ports,
+                                                           source)
         except Failure as failure:
             log(out, "FAIL: %s" % failure)
             status = 1
             continue
-        log(out, "Ardour headless, %s: reopened twice, the renders null to %s dB; against the port values the "
-            "panel wrote: %s dB; the state after reopening names '%s' (before saving '%s')" % (
-                case, "%.1f" % again if again is not None else "no signal",
-                "%.1f" % as_heard if as_heard is not None else "no signal", reopened, named))
-        if again is None or as_heard is None or again > NULL_LIMIT_DB or as_heard > NULL_LIMIT_DB or reopened != named:
+
+        def db(value):
+            return "%.1f" % value if value is not None else "no signal"
+
+        log(out, "Ardour headless, %s: reopened, against the port values the panel wrote: %s dB; reopened again: "
+            "%s dB (the two renders of the session: %s dB); the state after reopening names '%s' (before saving "
+            "'%s')" % (case, db(first), db(second), db(own), reopened, named))
+        if first is None or second is None or first > NULL_LIMIT_DB or second > NULL_LIMIT_DB or reopened != named:
             log(out, "FAIL: the session saved after the %s does not recall what was heard and seen" % case)
             status = 1
     log(out, "total %.1f s, status %d" % (time.time() - started, status))
