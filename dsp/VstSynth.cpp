@@ -409,9 +409,6 @@ void VstSynth::processSegment(const float* inLeft, const float* inRight, float* 
     for (int i = 0; i < n; ++i) {
         const Double2 filtered = lowPass.process(toDouble(3.5f * loadPair(wetPairs + 2 * i)));
         const Float4 y = toFloat(filtered) + dry * loadPair(inputPairs + 2 * i);
-
-        meter.update(linePairs[2 * i] * 1.6f, linePairs[2 * i + 1] * 1.6f);
-
         dc = dc + (y - dc) * k;
         dc = zeroWhere(abs(dc) <= kOutputFlush, dc);
         const Float4 out = y - dc;
@@ -421,6 +418,8 @@ void VstSynth::processSegment(const float* inLeft, const float* inRight, float* 
     lowPass.store();
     outputDcLeft = dc[0];
     outputDcRight = dc[1];
+    // The lines' levels, one pair per sample, in one pass (the window's state in registers).
+    meter.update(linePairs, n, 1.6f);
 }
 
 void VstSynth::EventsTickSynth(char status, char data1, char data2) {

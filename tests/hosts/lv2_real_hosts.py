@@ -230,6 +230,8 @@ def run_jalv(report, bundle, out):
     if absent:
         print("not installed: %s (apt-get install jalv jackd2 ecasound): skipped" % " ".join(absent))
         return 77
+    from lv2_gui_check import with_private_shm
+    with_private_shm()
     lv2_path = private_bundle(out, bundle)
     source, frames = make_input(out)
     for bpm in (120, 90):
