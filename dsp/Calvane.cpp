@@ -4,6 +4,7 @@
 #include "EchoParameters.h"
 #include "Lanes.h"
 #include "PitchShifterPair.h"
+#include "StageTiming.h"
 #include "TapeCompressorPair.h"
 
 #include <algorithm>
@@ -149,6 +150,7 @@ void Calvane::process(const float* e, const float* shares, float* lineOutputs, f
         std::fill(driftOffsets, driftOffsets + n, 0.0);
     }
     driftOffset = driftOffsets[n - 1];
+    stagetiming::mark(stagetiming::kDrift);
 
     if (onsetShared && !(lineOn[0] && lineOn[1])) {
         // Line 2's detector has been line 1's until now; it goes on with its own copy.
@@ -165,6 +167,7 @@ void Calvane::process(const float* e, const float* shares, float* lineOutputs, f
     inputShares = {shares[2 * n - 2], shares[2 * n - 1]};
     meters = outputs;
     mixLines(lineOutputs, wet, n);
+    stagetiming::mark(stagetiming::kMix);
 }
 
 void Calvane::processLinesSideBySide(const float* e, const float* shares, float* lineOutputs, int n) {
@@ -176,6 +179,7 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
         lines[0].getOnsetDetector().process(e, onsets, onsetShared ? 3 : 1, n, lines[0].getSampleRateInt());
     if (lineOn[1] && !onsetShared)
         lines[1].getOnsetDetector().process(e, onsets, 2, n, lines[1].getSampleRateInt());
+    stagetiming::mark(stagetiming::kOnsets);
 
     EchoLinePair both(lines, lowPasses, highPasses, lineOn, feeds, phaseSigns, outputs[1], !driftOn);
     const double maxDriftOffset = driftOn ? driftDepth * sampleRate : 0.0;
@@ -189,16 +193,20 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
             }
             for (; i < n; ++i)
                 storePair(lineOutputs + 2 * i, both.template read<resting>(driftOffsets[i], onsets[i]));
+            stagetiming::mark(stagetiming::kReads);
             for (int i = 0; i < n; ++i)
                 storePair(filtered + 2 * i,
                           both.filter(loadPair(lineOutputs + 2 * i), e[i], loadPair(shares + 2 * i), shift));
+            stagetiming::mark(stagetiming::kLineFilters);
             for (int i = 0; i < n; ++i)
                 both.write(loadPair(filtered + 2 * i), loadPair(lineOutputs + 2 * i));
+            stagetiming::mark(stagetiming::kLineWrites);
         } else {
             for (int i = 0; i < n; ++i)
                 storePair(lineOutputs + 2 * i,
                           both.template tick<resting>(e[i], loadPair(shares + 2 * i), onsets[i],
                                                       driftOffsets[i], shift));
+            stagetiming::mark(stagetiming::kLineTicks);
         }
     };
     auto runWith = [&](auto&& shift) CALVANE_INLINE_LAMBDA {

@@ -3,6 +3,7 @@
 #include "BiquadPair.h"
 #include "Lanes.h"
 #include "Parameters.h"
+#include "StageTiming.h"
 
 #include <algorithm>
 #include <bit>
@@ -314,6 +315,7 @@ void VstSynth::conditionInput(const float* inLeft, const float* inRight, int n) 
         inputPairs[2 * i + 1] = usableInput(inRight[i]);
         inputSums[i] = inputPairs[2 * i] + inputPairs[2 * i + 1];
     }
+    stagetiming::mark(stagetiming::kInputLimits);
 
     // A gain at rest stays exactly where it is: its ticks are skipped.
     const bool gainResting = gainSmoother.restsAt(target);
@@ -329,6 +331,7 @@ void VstSynth::conditionInput(const float* inLeft, const float* inRight, int n) 
         dcIn = s;
         echoInput[i] = x - s;
     }
+    stagetiming::mark(stagetiming::kInputDcBlocker);
     inputGainSmoother = gainSmoother;
     dither = random;
     inputDcState = dcIn;
@@ -359,8 +362,10 @@ void VstSynth::processSegment(const float* inLeft, const float* inRight, float* 
     using namespace lanes;
     const float k = dcBlockerCoefficient;
 
+    stagetiming::start();
     conditionInput(inLeft, inRight, n);
     smoothShares(n);
+    stagetiming::mark(stagetiming::kShares);
 
     core.setLineControls(value(kFeed1), value(kFeed2), isOn(value(kPhase1)) ? -1.0f : 1.0f,
                          isOn(value(kPhase2)) ? -1.0f : 1.0f, sharePairs[0], sharePairs[1]);
@@ -385,6 +390,7 @@ void VstSynth::processSegment(const float* inLeft, const float* inRight, float* 
     lowPass.store();
     outputDcLeft = dc[0];
     outputDcRight = dc[1];
+    stagetiming::mark(stagetiming::kOutput);
 }
 
 void VstSynth::EventsTickSynth(char status, char data1, char data2) {
