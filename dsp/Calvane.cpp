@@ -198,8 +198,15 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
                 storePair(filtered + 2 * i,
                           both.filter(loadPair(lineOutputs + 2 * i), e[i], loadPair(shares + 2 * i), shift));
             stagetiming::mark(stagetiming::kLineFilters);
+            // The saturation has no recursion but a long chain of dependent steps per sample: in loops
+            // of their own, short chains, more samples overlap.
             for (int i = 0; i < n; ++i)
-                both.write(loadPair(filtered + 2 * i), loadPair(lineOutputs + 2 * i));
+                saturationReduced[i] = EchoLinePair::saturationReduced(loadPair(filtered + 2 * i));
+            for (int i = 0; i < n; ++i)
+                saturationExps[i] = PreciseMath::expFinish(saturationReduced[i]);
+            for (int i = 0; i < n; ++i)
+                both.writeSaturated(EchoLinePair::saturationQuotient(saturationExps[i]),
+                                    loadPair(lineOutputs + 2 * i));
             stagetiming::mark(stagetiming::kLineWrites);
         } else {
             for (int i = 0; i < n; ++i)

@@ -2,8 +2,10 @@
 
 #include "DriftGenerator.h"
 #include "EchoLine.h"
+#include "Lanes.h"
 #include "MultiButterworth.h"
 #include "PitchShifter.h"
+#include "PreciseMath.h"
 #include "Smoother.h"
 #include "TapeCompressor.h"
 
@@ -191,8 +193,11 @@ private:
     bool onsetShared = true;
 
     // Per-segment scratch of `process`: the drift offsets (samples), the lines' onsets (bit 0 line 1,
-    // bit 1 line 2; line 1's detector marks both while shared) and the lines' filtered feedback (pairs).
+    // bit 1 line 2; line 1's detector marks both while shared), the lines' filtered feedback (pairs) and
+    // its saturation's steps (the exp's reduction, then e^-2x, both lines per entry).
     double driftOffsets[kMaxSegment] = {};
     std::uint8_t onsets[kMaxSegment] = {};
     float filtered[2 * kMaxSegment] = {};
+    lanes::Double2 saturationExps[kMaxSegment] = {};
+    PreciseMath::Reduced saturationReduced[kMaxSegment] = {};
 };

@@ -159,8 +159,12 @@ public:
         return highPass.process(lowPass.process(w));
     }
     CALVANE_INLINE void write(lanes::Float4 filtered, lanes::Float4 y) {
+        writeSaturated(saturate(filtered), y);
+    }
+    // write for feedback already saturated.
+    CALVANE_INLINE void writeSaturated(lanes::Float4 saturated, lanes::Float4 y) {
         using namespace lanes;
-        Float4 w = saturate(filtered);
+        Float4 w = saturated;
         w = w + phaseSign * (crossFeed * crossPair(previous, y) * -0.5f);
         w = zeroWhere(abs(w) < 1e-30f, w); // w < 1e-30 && w > −1e-30
         // The memory of a line that is off is all zeros (cleared when it went off): writing +0 there
@@ -251,11 +255,21 @@ public:
 
     // EchoLine::saturate in both lanes: tanh in double, rounded to float.
     static CALVANE_INLINE lanes::Float4 saturate(lanes::Float4 w) {
+        return saturationQuotient(saturationExp(w));
+    }
+    // saturate in two steps: e^-2x of the limited input, then (1 - e) / (1 + e) rounded to float.
+    static CALVANE_INLINE lanes::Double2 saturationExp(lanes::Float4 w) {
+        return PreciseMath::expFinish(saturationReduced(w));
+    }
+    static CALVANE_INLINE PreciseMath::Reduced saturationReduced(lanes::Float4 w) {
         using namespace lanes;
         Double2 x = toDouble(w);
         x = minOf(pair(20.0, 20.0), x);   // x > 20 ? 20 : x
         x = maxOf(pair(-20.0, -20.0), x); // x < -20 ? -20 : x
-        const Double2 e = PreciseMath::exp(-2.0 * x);
+        return PreciseMath::expReduce(-2.0 * x);
+    }
+    static CALVANE_INLINE lanes::Float4 saturationQuotient(lanes::Double2 e) {
+        using namespace lanes;
         return toFloat((1.0 - e) / (1.0 + e));
     }
 
