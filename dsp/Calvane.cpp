@@ -140,8 +140,7 @@ void Calvane::setLineOn(int line, bool on) {
     if (!on) lines[at(line)].clearMemory();
 }
 
-void Calvane::process(const float* e, const float* shares, float* lineOutputs, float* wet, int n) {
-    if (n <= 0) return;
+void Calvane::beginSegment(int n) {
     // The drift depends on nothing but itself: drawn for the whole segment first.
     if (driftOn) {
         for (int i = 0; i < n; ++i)
@@ -157,6 +156,16 @@ void Calvane::process(const float* e, const float* shares, float* lineOutputs, f
         lines[1].getOnsetDetector() = lines[0].getOnsetDetector();
         onsetShared = false;
     }
+}
+
+void Calvane::endSegment(const float* shares, float* lineOutputs, float* wet, int n) {
+    const float* e = echoInput;
+    // A shared detector is line 1's and marks both lines.
+    std::fill(onsets, onsets + n, std::uint8_t{0});
+    if (firstDetectorRuns()) lines[0].getOnsetDetector().mark(levels[0], onsets, onsetShared ? 3 : 1, n);
+    if (secondDetectorRuns()) lines[1].getOnsetDetector().mark(levels[1], onsets, 2, n);
+    stagetiming::mark(stagetiming::kOnsets);
+
     if (lineOn[0] || lineOn[1]) {
         processLinesSideBySide(e, shares, lineOutputs, n);
     } else {
@@ -172,15 +181,6 @@ void Calvane::process(const float* e, const float* shares, float* lineOutputs, f
 
 void Calvane::processLinesSideBySide(const float* e, const float* shares, float* lineOutputs, int n) {
     using namespace lanes;
-    // The detectors hear nothing but the echo input: their onsets come first, for the segment. A shared
-    // detector is line 1's and runs once for both lines.
-    std::fill(onsets, onsets + n, std::uint8_t{0});
-    if (lineOn[0])
-        lines[0].getOnsetDetector().process(e, onsets, onsetShared ? 3 : 1, n, lines[0].getSampleRateInt());
-    if (lineOn[1] && !onsetShared)
-        lines[1].getOnsetDetector().process(e, onsets, 2, n, lines[1].getSampleRateInt());
-    stagetiming::mark(stagetiming::kOnsets);
-
     EchoLinePair both(lines, lowPasses, highPasses, lineOn, feeds, phaseSigns, outputs[1], !driftOn);
     const double maxDriftOffset = driftOn ? driftDepth * sampleRate : 0.0;
     const bool readsFirst = both.readsClearOfWrites(n, maxDriftOffset);

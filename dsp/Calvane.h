@@ -92,7 +92,14 @@ public:
     // outputs (pairs, what the meters show) and the wet pairs (left, right). The same bits as n calls of
     // step with the shares set before each (step is the per-sample reference of this block form); the
     // two lines run side by side, one per lane.
-    void process(const float* e, const float* shares, float* lineOutputs, float* wet, int n);
+    void process(const float* e, const float* shares, float* lineOutputs, float* wet, int n) {
+        processWith([e](int i) CALVANE_INLINE_LAMBDA { return e[i]; }, shares, lineOutputs, wet, n);
+    }
+    // The same with the echo input made inside the core's first loop, where the caller's recursion (its
+    // DC blocker) overlaps the onset detectors' instead of running before them: input(i) returns sample
+    // i of e, called once per sample, in order.
+    template <class Input>
+    void processWith(Input&& input, const float* shares, float* lineOutputs, float* wet, int n);
     static constexpr int kMaxSegment = 256;
 
     float getMeter1() const { return meters[0]; }
@@ -153,6 +160,16 @@ private:
         return {(1.0f - pans[0]) * a + (1.0f - pans[1]) * b, pans[0] * a + pans[1] * b};
     }
 
+    // The parts of process: the drift for the segment; the echo input and the detectors' levels (one
+    // loop); the onsets, the lines and the mix.
+    void beginSegment(int n);
+    template <class Input>
+    void takeInput(Input& input, int n);
+    void endSegment(const float* shares, float* lineOutputs, float* wet, int n);
+    // The detectors that run this segment: line 1's (for both lines while shared) if line 1 runs, line
+    // 2's if it runs on its own.
+    bool firstDetectorRuns() const { return lineOn[0]; }
+    bool secondDetectorRuns() const { return lineOn[1] && !onsetShared; }
     void processLinesSideBySide(const float* e, const float* shares, float* lineOutputs, int n);
     void mixLines(const float* lineOutputs, float* wet, int n);
 
@@ -196,8 +213,57 @@ private:
     // bit 1 line 2; line 1's detector marks both while shared), the lines' filtered feedback (pairs) and
     // its saturation's steps (the exp's reduction, then e^-2x, both lines per entry).
     double driftOffsets[kMaxSegment] = {};
+    // The segment's echo input, and the levels of the detectors that run (OnsetDetector::mark's layout).
+    float echoInput[kMaxSegment] = {};
+    alignas(16) float levels[2][kMaxSegment + 4] = {};
     std::uint8_t onsets[kMaxSegment] = {};
     float filtered[2 * kMaxSegment] = {};
     lanes::Double2 saturationExps[kMaxSegment] = {};
     PreciseMath::Reduced saturationReduced[kMaxSegment] = {};
 };
+
+template <class Input>
+void Calvane::processWith(Input&& input, const float* shares, float* lineOutputs, float* wet, int n) {
+    if (n <= 0) return;
+    beginSegment(n);
+    takeInput(input, n);
+    endSegment(shares, lineOutputs, wet, n);
+}
+
+template <class Input>
+CALVANE_INLINE void Calvane::takeInput(Input& input, int n) {
+    // The detectors hear nothing but the echo input; they run on local copies, kept in registers.
+    OnsetDetector& first = lines[0].getOnsetDetector();
+    OnsetDetector& second = lines[1].getOnsetDetector();
+    if (firstDetectorRuns()) first.prepare(lines[0].getSampleRateInt());
+    if (secondDetectorRuns()) second.prepare(lines[1].getSampleRateInt());
+    OnsetDetector a = first;
+    OnsetDetector b = second;
+    float* levelsA = levels[0] + 1;
+    float* levelsB = levels[1] + 1;
+    if (firstDetectorRuns() && secondDetectorRuns()) {
+        for (int i = 0; i < n; ++i) {
+            const float e = input(i);
+            echoInput[i] = e;
+            levelsA[i] = a.level(e);
+            levelsB[i] = b.level(e);
+        }
+    } else if (firstDetectorRuns()) {
+        for (int i = 0; i < n; ++i) {
+            const float e = input(i);
+            echoInput[i] = e;
+            levelsA[i] = a.level(e);
+        }
+    } else if (secondDetectorRuns()) {
+        for (int i = 0; i < n; ++i) {
+            const float e = input(i);
+            echoInput[i] = e;
+            levelsB[i] = b.level(e);
+        }
+    } else {
+        for (int i = 0; i < n; ++i)
+            echoInput[i] = input(i);
+    }
+    if (firstDetectorRuns()) first = a;
+    if (secondDetectorRuns()) second = b;
+}

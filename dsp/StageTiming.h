@@ -13,7 +13,7 @@ namespace stagetiming {
 // Each mark closes the stage it names: the time since the previous mark is added to it.
 enum Stage {
     kInputLimits,
-    kInputDcBlocker,
+    kInputGain,
     kShares,
     kDrift,
     kOnsets,
@@ -28,10 +28,10 @@ enum Stage {
 
 inline constexpr const char* kStageNames[kStageCount] = {
     "input limits and sums",
-    "input gain, dither, DC blocker",
+    "input gain and dither",
     "input shares",
     "drift",
-    "onset detectors",
+    "input DC blocker and onset detectors",
     "line reads",
     "line filters (and pitch shifters)",
     "line saturation and writes",

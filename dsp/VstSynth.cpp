@@ -299,8 +299,6 @@ void VstSynth::conditionInput(const float* inLeft, const float* inRight, int n) 
     Smoother gainSmoother = inputGainSmoother;
     RandomSource random = dither;
     const float target = inputGainTarget;
-    const float k = dcBlockerCoefficient;
-    float dcIn = inputDcState;
     // The usable inputs, four samples at a time: pairs for the dry mix, sums for the mono input.
     int i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -325,16 +323,11 @@ void VstSynth::conditionInput(const float* inLeft, const float* inRight, int n) 
         const float d = static_cast<float>((random.next() * 4.656612873077393e-10 - 0.5) * 1e-24);
 
         const float g = gainResting ? restingGain : gainSmoother.tick(target);
-        const float x = g * inputSums[i] * 0.5f + d;
-        float s = dcIn + (x - dcIn) * k;
-        if (!(s > kFlush || s < -kFlush)) s = 0.0f;
-        dcIn = s;
-        echoInput[i] = x - s;
+        gainedInput[i] = g * inputSums[i] * 0.5f + d;
     }
-    stagetiming::mark(stagetiming::kInputDcBlocker);
+    stagetiming::mark(stagetiming::kInputGain);
     inputGainSmoother = gainSmoother;
     dither = random;
-    inputDcState = dcIn;
 }
 
 void VstSynth::smoothShares(int n) {
@@ -369,7 +362,18 @@ void VstSynth::processSegment(const float* inLeft, const float* inRight, float* 
 
     core.setLineControls(value(kFeed1), value(kFeed2), isOn(value(kPhase1)) ? -1.0f : 1.0f,
                          isOn(value(kPhase2)) ? -1.0f : 1.0f, sharePairs[0], sharePairs[1]);
-    core.process(echoInput, sharePairs, linePairs, wetPairs, n);
+    // The input DC blocker runs inside the core's first loop, beside the onset detectors.
+    float dcIn = inputDcState;
+    const float* x = gainedInput;
+    core.processWith(
+        [x, k, &dcIn](int i) CALVANE_INLINE_LAMBDA {
+            float s = dcIn + (x[i] - dcIn) * k;
+            if (!(s > kFlush || s < -kFlush)) s = 0.0f;
+            dcIn = s;
+            return x[i] - s;
+        },
+        sharePairs, linePairs, wetPairs, n);
+    inputDcState = dcIn;
 
     // Wet filter and dry mix, meters, output DC blocker; both channels side by side.
     const float dry = value(kDry);

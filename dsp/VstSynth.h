@@ -84,7 +84,8 @@ private:
     // [audio-thread] the first sample after `from` at which a MIDI event is due (frames if none).
     int nextEventSample(int from, int frames) const;
     void processSegment(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n);
-    // The segment's stages before the echo core: echo input, then the lines' input shares.
+    // The segment's stages before the echo core: the mono input up to its DC blocker (which runs in the
+    // core's first loop), then the lines' input shares.
     void conditionInput(const float* inLeft, const float* inRight, int n);
     void smoothShares(int n);
 
@@ -110,14 +111,15 @@ private:
     double runningTempo = 120.0;
     Calvane core;
 
-    // Per-segment scratch, in stage order: the usable input pairs (left, right) and their sums, the echo
-    // input, the lines' input shares (pairs), the raw line outputs (pairs) and the wet pairs. The loops
+    // Per-segment scratch, in stage order: the usable input pairs (left, right) and their sums, the mono
+    // input with its gain and dither (before the DC blocker), the lines' input shares (pairs), the raw
+    // line outputs (pairs) and the wet pairs. The loops
     // move them four floats at a time: aligned to 16 bytes, no such access splits across cache lines,
     // whatever the size of the members above.
     static constexpr int kSegment = Calvane::kMaxSegment;
     alignas(16) float inputPairs[2 * kSegment] = {};
     alignas(16) float inputSums[kSegment] = {};
-    alignas(16) float echoInput[kSegment] = {};
+    alignas(16) float gainedInput[kSegment] = {};
     alignas(16) float sharePairs[2 * kSegment] = {};
     alignas(16) float linePairs[2 * kSegment] = {};
     alignas(16) float wetPairs[2 * kSegment] = {};
