@@ -6,6 +6,7 @@
 #include "PitchShifterPair.h"
 #include "StageTiming.h"
 #include "TapeCompressorPair.h"
+#include "WideLanes.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -200,13 +201,26 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
             stagetiming::mark(stagetiming::kLineFilters);
             // The saturation has no recursion but a long chain of dependent steps per sample: in loops
             // of their own, short chains, more samples overlap.
-            for (int i = 0; i < n; ++i)
-                saturationReduced[i] = EchoLinePair::saturationReduced(loadPair(filtered + 2 * i));
-            for (int i = 0; i < n; ++i)
-                saturationExps[i] = PreciseMath::expFinish(saturationReduced[i]);
-            for (int i = 0; i < n; ++i)
-                both.writeSaturated(EchoLinePair::saturationQuotient(saturationExps[i]),
-                                    loadPair(lineOutputs + 2 * i));
+            if (widelanes::available()) {
+                widelanes::saturatePairs(filtered, saturationSteps, n);
+                for (int i = 0; i < n; ++i)
+                    both.writeSaturated(loadPair(filtered + 2 * i), loadPair(lineOutputs + 2 * i));
+            } else {
+                // Per sample: r and 2^(k/64) of the reduction, then e^-2x in place of r.
+                double* steps = saturationSteps;
+                for (int i = 0; i < n; ++i) {
+                    const PreciseMath::Reduced reduced =
+                        EchoLinePair::saturationReduced(loadPair(filtered + 2 * i));
+                    _mm_store_pd(steps + 4 * i, reduced.r);
+                    _mm_store_pd(steps + 4 * i + 2, reduced.scaled);
+                }
+                for (int i = 0; i < n; ++i)
+                    _mm_store_pd(steps + 4 * i, PreciseMath::expFinish({_mm_load_pd(steps + 4 * i),
+                                                                        _mm_load_pd(steps + 4 * i + 2)}));
+                for (int i = 0; i < n; ++i)
+                    both.writeSaturated(EchoLinePair::saturationQuotient(_mm_load_pd(steps + 4 * i)),
+                                        loadPair(lineOutputs + 2 * i));
+            }
             stagetiming::mark(stagetiming::kLineWrites);
         } else {
             for (int i = 0; i < n; ++i)

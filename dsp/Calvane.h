@@ -2,10 +2,8 @@
 
 #include "DriftGenerator.h"
 #include "EchoLine.h"
-#include "Lanes.h"
 #include "MultiButterworth.h"
 #include "PitchShifter.h"
-#include "PreciseMath.h"
 #include "Smoother.h"
 #include "TapeCompressor.h"
 
@@ -211,15 +209,14 @@ private:
 
     // Per-segment scratch of `process`: the drift offsets (samples), the lines' onsets (bit 0 line 1,
     // bit 1 line 2; line 1's detector marks both while shared), the lines' filtered feedback (pairs) and
-    // its saturation's steps (the exp's reduction, then e^-2x, both lines per entry).
+    // its saturation's steps (four doubles a sample: the exp's reduction, then e^-2x).
     double driftOffsets[kMaxSegment] = {};
     // The segment's echo input, and the levels of the detectors that run (OnsetDetector::mark's layout).
     float echoInput[kMaxSegment] = {};
     alignas(16) float levels[2][kMaxSegment + 4] = {};
     std::uint8_t onsets[kMaxSegment] = {};
     float filtered[2 * kMaxSegment] = {};
-    lanes::Double2 saturationExps[kMaxSegment] = {};
-    PreciseMath::Reduced saturationReduced[kMaxSegment] = {};
+    alignas(32) double saturationSteps[4 * kMaxSegment] = {};
 };
 
 template <class Input>

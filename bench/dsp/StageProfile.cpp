@@ -1,11 +1,13 @@
 // Time stamp counts per stage of the engine's segment loop, per stereo frame:
-//   stage_profile <default|full|tail> [block] [seconds]
+//   stage_profile <default|full|tail> [block] [seconds] [sse2]
+// (sse2: the SSE2 kernels even where the processor runs the AVX2 ones, see dsp/WideLanes.h)
 // Built only in a build configured with -DCALVANE_STAGE_TIMING=ON (the marks in the engine count only
 // there, and the fences around each mark keep the stages from overlapping, so the total is a little above
 // an ordinary build's). Pin it to one core (taskset); the counts are time stamp counter ticks, whose rate
 // the last line states.
 #include "EngineScenarios.h"
 #include "StageTiming.h"
+#include "WideLanes.h"
 
 #include <chrono>
 #include <cstdio>
@@ -17,8 +19,9 @@ int main(int argc, char** argv) {
     const std::string name = argc > 1 ? argv[1] : "default";
     const int block = argc > 2 ? std::atoi(argv[2]) : bench::kBlock;
     const double seconds = argc > 3 ? std::atof(argv[3]) : 20.0;
+    if (argc > 4 && std::string(argv[4]) == "sse2") widelanes::allow(false);
     if (block < 1 || block > 8192 || !(seconds > 0.0)) {
-        std::fprintf(stderr, "usage: stage_profile <default|full|tail> [block 1..8192] [seconds]\n");
+        std::fprintf(stderr, "usage: stage_profile <default|full|tail> [block 1..8192] [seconds] [sse2]\n");
         return 64;
     }
     auto engine = bench::prepare(bench::scenarioFromName(name));
@@ -43,7 +46,8 @@ int main(int argc, char** argv) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     double sum = 0.0;
-    std::printf("%s, block %d, %ld frames at 48 kHz: ticks per stereo frame\n", name.c_str(), block, frames);
+    std::printf("%s, block %d, %ld frames at 48 kHz, %s kernels: ticks per stereo frame\n", name.c_str(),
+                block, frames, widelanes::available() ? "AVX2" : "SSE2");
     for (int stage = 0; stage < stagetiming::kStageCount; ++stage) {
         const double perFrame = static_cast<double>(stagetiming::counts[stage]) / static_cast<double>(frames);
         sum += perFrame;
