@@ -386,7 +386,7 @@ void VstSynth::processSegment(const float* inLeft, const float* inRight, float* 
         meter.update(linePairs[2 * i] * 1.6f, linePairs[2 * i + 1] * 1.6f);
 
         dc = dc + (y - dc) * k;
-        dc = zeroWhere(abs(dc) <= kOutputFlush, dc);
+        dc = zeroWhereSeldom(abs(dc) <= kOutputFlush, dc, 0b11);
         const Float4 out = y - dc;
         outLeft[i] = out[0];
         outRight[i] = out[1];
