@@ -185,7 +185,7 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
     EchoLinePair both(lines, lowPasses, highPasses, lineOn, feeds, phaseSigns, outputs[1], !driftOn);
     const double maxDriftOffset = driftOn ? driftDepth * sampleRate : 0.0;
     const bool readsFirst = both.readsClearOfWrites(n, maxDriftOffset);
-    auto run = [&](auto resting, auto&& shift) CALVANE_INLINE_LAMBDA {
+    auto run = [&](auto resting, auto&& shift, auto&& shiftSegment) CALVANE_INLINE_LAMBDA {
         if (readsFirst) {
             int i = 0;
             if (both.readsIndependent()) {
@@ -195,9 +195,15 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
             for (; i < n; ++i)
                 storePair(lineOutputs + 2 * i, both.template read<resting>(driftOffsets[i], onsets[i]));
             stagetiming::mark(stagetiming::kReads);
+            // The pitch stage hears nothing of the filters after it: it runs first, in a loop of its own,
+            // and the filters' loop holds nothing but their recursions.
             for (int i = 0; i < n; ++i)
                 storePair(filtered + 2 * i,
-                          both.filter(loadPair(lineOutputs + 2 * i), e[i], loadPair(shares + 2 * i), shift));
+                          both.feedbackInput(loadPair(lineOutputs + 2 * i), e[i], loadPair(shares + 2 * i)));
+            shiftSegment(filtered);
+            stagetiming::mark(stagetiming::kShifters);
+            for (int i = 0; i < n; ++i)
+                storePair(filtered + 2 * i, both.filterShifted(loadPair(filtered + 2 * i)));
             stagetiming::mark(stagetiming::kLineFilters);
             // The saturation has no recursion but a long chain of dependent steps per sample: in loops
             // of their own, short chains, more samples overlap.
@@ -230,23 +236,30 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
             stagetiming::mark(stagetiming::kLineTicks);
         }
     };
-    auto runWith = [&](auto&& shift) CALVANE_INLINE_LAMBDA {
-        both.isResting() ? run(std::true_type{}, shift) : run(std::false_type{}, shift);
+    // shift for one sample, shiftSegment for the pairs of the whole segment in place.
+    auto runWith = [&](auto&& shift, auto&& shiftSegment) CALVANE_INLINE_LAMBDA {
+        both.isResting() ? run(std::true_type{}, shift, shiftSegment)
+                         : run(std::false_type{}, shift, shiftSegment);
     };
     // A line that is off leaves its shifter as it is.
     const std::array<bool, 2> shifting = {pitchOn[0] && lineOn[0], pitchOn[1] && lineOn[1]};
     if (shifting[0] && shifting[1]) {
         PitchShifterPair shifterPair(shifters);
-        runWith([&](Float4 w) { return shifterPair.process(w); });
+        runWith([&](Float4 w) { return shifterPair.process(w); },
+                [&](float* pairs) { shifterPair.processSegment(pairs, shifterSteering, n); });
         shifterPair.store();
     } else if (shifting[0] || shifting[1]) {
-        runWith([&](Float4 w) {
+        auto shift = [&](Float4 w) {
             if (shifting[0]) w[0] = shifters[0].process(w[0]);
             if (shifting[1]) w[1] = shifters[1].process(w[1]);
             return w;
+        };
+        runWith(shift, [&](float* pairs) {
+            for (int i = 0; i < n; ++i)
+                storePair(pairs + 2 * i, shift(loadPair(pairs + 2 * i)));
         });
     } else {
-        runWith([](Float4 w) { return w; });
+        runWith([](Float4 w) { return w; }, [](float*) {});
     }
     both.store();
     outputs = {lineOutputs[2 * n - 2], lineOutputs[2 * n - 1]};

@@ -4,6 +4,7 @@
 #include "EchoLine.h"
 #include "MultiButterworth.h"
 #include "PitchShifter.h"
+#include "PitchShifterPair.h"
 #include "Smoother.h"
 #include "TapeCompressor.h"
 
@@ -217,6 +218,7 @@ private:
     std::uint8_t onsets[kMaxSegment] = {};
     float filtered[2 * kMaxSegment] = {};
     alignas(32) double saturationSteps[4 * kMaxSegment] = {};
+    PitchShifterPair::Steering shifterSteering[kMaxSegment] = {};
 };
 
 template <class Input>

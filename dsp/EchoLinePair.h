@@ -153,9 +153,14 @@ public:
     // steps first).
     template <class Shift>
     CALVANE_INLINE lanes::Float4 filter(lanes::Float4 y, float e, lanes::Float4 shares, Shift&& shift) {
-        using namespace lanes;
-        Float4 w = feedbackScale * y + shares * e;
-        w = shift(w);
+        return filterShifted(shift(feedbackInput(y, e, shares)));
+    }
+    // filter in two steps: what enters the feedback path (before the pitch stage), then the feedback
+    // filters (after it), the only recursive part.
+    CALVANE_INLINE lanes::Float4 feedbackInput(lanes::Float4 y, float e, lanes::Float4 shares) const {
+        return feedbackScale * y + shares * e;
+    }
+    CALVANE_INLINE lanes::Float4 filterShifted(lanes::Float4 w) {
         return highPass.process(lowPass.process(w));
     }
     CALVANE_INLINE void write(lanes::Float4 filtered, lanes::Float4 y) {
