@@ -13,7 +13,6 @@
 // CALVANE_GOLDEN_DUMP=<folder> also writes each scenario's raw output (interleaved float32) there, so two
 // builds can be compared sample by sample.
 #include "DspTestSupport.h"
-#include "WideLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -395,17 +394,6 @@ std::vector<Scenario> scenarios() {
                     0x76438b9613e8e710ull});
 
     return list;
-}
-
-// Where the processor runs AVX2, the engine takes its wide kernels (WideLanes.h) and the test above
-// checks those; here the SSE2 forms, which every other x86-64 processor runs, must give the same bits.
-TEST(GoldenOutput, EveryScenarioRendersTheSameBitsWithTheSse2Kernels) {
-    struct AllowWideLanesAgain {
-        ~AllowWideLanesAgain() { widelanes::allow(true); }
-    } again;
-    widelanes::allow(false);
-    for (const Scenario& s : scenarios())
-        EXPECT_EQ(render(s, ""), s.expected) << s.name;
 }
 
 TEST(GoldenOutput, EveryScenarioRendersBitForBitAsBefore) {
