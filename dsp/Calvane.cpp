@@ -189,11 +189,23 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
         if (readsFirst) {
             int i = 0;
             if (both.readsIndependent()) {
+                if (widelanes::available()) i = both.readFourAtRestWide(onsets, lineOutputs, n);
                 for (; i + 2 <= n; i += 2)
                     store4(lineOutputs + 2 * i, both.readTwoAtRest(onsets[i], onsets[i + 1]));
             }
-            for (; i < n; ++i)
-                storePair(lineOutputs + 2 * i, both.template read<resting>(driftOffsets[i], onsets[i]));
+            // The glide and the modulation cycle are the reads' only recursion: first, in a loop of
+            // their own; then the cosines (calls), then the reads.
+            const int first = i;
+            for (int j = first; j < n; ++j)
+                readSteps[j] = both.template steerRead<resting>(driftOffsets[j], onsets[j]);
+            if (both.isModulated())
+                for (int j = first; j < n; ++j)
+                    readSteps[j].cosine = both.cosines(readSteps[j].cosine);
+            int j = first;
+            if (widelanes::available())
+                j += both.readFourWide(readSteps + first, lineOutputs + 2 * first, n - first);
+            for (; j < n; ++j)
+                storePair(lineOutputs + 2 * j, both.readAt(readSteps[j]));
             stagetiming::mark(stagetiming::kReads);
             // The pitch stage hears nothing of the filters after it: it runs first, in a loop of its own,
             // and the filters' loop holds nothing but their recursions.

@@ -2,6 +2,7 @@
 
 #include "DriftGenerator.h"
 #include "EchoLine.h"
+#include "EchoLinePair.h"
 #include "MultiButterworth.h"
 #include "PitchShifter.h"
 #include "PitchShifterPair.h"
@@ -219,6 +220,7 @@ private:
     float filtered[2 * kMaxSegment] = {};
     alignas(32) double saturationSteps[4 * kMaxSegment] = {};
     PitchShifterPair::Steering shifterSteering[kMaxSegment] = {};
+    EchoLinePair::ReadStep readSteps[kMaxSegment] = {};
 };
 
 template <class Input>

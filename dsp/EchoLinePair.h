@@ -185,6 +185,19 @@ public:
     // own copy of the write index, one ahead per read as writeIndex is per feedback.
     template <bool kResting>
     CALVANE_INLINE lanes::Float4 read(double driftOffset, std::uint8_t restarts) {
+        ReadStep step = steerRead<kResting>(driftOffset, restarts);
+        if (modulated) step.cosine = cosines(step.cosine);
+        return readAt(step);
+    }
+
+    // read in three steps, for segments whose reads all come first (readsClearOfWrites), each step a loop
+    // over the segment: the glide and the modulation cycle (the recursive part), the cosines, the reads.
+    struct ReadStep {
+        lanes::Double2 delay; // the smoothed delays
+        lanes::Float4 cosine; // the modulation angles (steerRead), their cosines (cosines); 0 unmodulated
+    };
+    template <bool kResting>
+    CALVANE_INLINE ReadStep steerRead(double driftOffset, std::uint8_t restarts) {
         using namespace lanes;
         Double2 ds, cycle;
         if constexpr (kResting) {
@@ -195,17 +208,20 @@ public:
             smoothedDelay = ds;
             cycle = cycleOf(ds);
         }
-
-        Float4 c{};
-        if (modulated) {
-            const Float4 angle = toFloat(6.283185307179586 * modulationPhase / cycle);
-            c = pair(laneModulated[0] ? std::cos(angle[0]) : 0.0f,
-                     laneModulated[1] ? std::cos(angle[1]) : 0.0f);
-        }
+        Float4 angle{};
+        if (modulated) angle = toFloat(6.283185307179586 * modulationPhase / cycle);
         stepPhases(cycle, restarts);
-
+        return {ds, angle};
+    }
+    CALVANE_INLINE lanes::Float4 cosines(lanes::Float4 angle) const {
+        return lanes::pair(laneModulated[0] ? std::cos(angle[0]) : 0.0f,
+                           laneModulated[1] ? std::cos(angle[1]) : 0.0f);
+    }
+    CALVANE_INLINE lanes::Float4 readAt(const ReadStep& step) {
+        using namespace lanes;
+        const Float4 c = step.cosine;
         // Unmodulated, c is 0 and the bend term adds exactly +0.
-        Double2 back = toDouble(readIndex) - ds;
+        Double2 back = toDouble(readIndex) - step.delay;
         readIndex = (readIndex + 1) & EchoLine::kMask;
         if (modulated) back = toDouble(c) * bendDepth + back;
         const Float4 p = wrapped(toFloat(back));
@@ -228,6 +244,7 @@ public:
         lastGain = a;
         return keepWhere(onMask, value * a);
     }
+    bool isModulated() const { return modulated; }
 
     // True when the segment's reads depend on nothing of the read before them (glide at rest, no
     // modulation): readTwoAtRest may then run two samples at a time.
@@ -257,6 +274,13 @@ public:
         _MM_TRANSPOSE4_PS(row0, row1, row2, row3); // one vector per neighbour, i - 1 .. i + 2
         return keepWhere(onMaskTwice, hermite(row0, row1, row2, row3, f));
     }
+
+    // [AVX2, see WideLanes.h] readTwoAtRest for the first count - count % 4 samples, four a step: the line
+    // outputs as pairs into lineOutputs; restarts as for readTwoAtRest, one per sample. Returns the
+    // samples read.
+    int readFourAtRestWide(const std::uint8_t* restarts, float* lineOutputs, int count);
+    // [AVX2] readAt for the first count - count % 4 steps, four a step. Returns the samples read.
+    int readFourWide(const ReadStep* steps, float* lineOutputs, int count);
 
     // EchoLine::saturate in both lanes: tanh in double, rounded to float.
     static CALVANE_INLINE lanes::Float4 saturate(lanes::Float4 w) {
@@ -314,8 +338,13 @@ private:
         const Double2 shortest = pair(EchoLine::kShortestDelay, EchoLine::kShortestDelay);
         const Double2 longest = pair(EchoLine::kLongestDelay, EchoLine::kLongestDelay);
         Double2 ds = smoothedDelay + (maxOf(target, shortest) - smoothedDelay) * 0.0001;
-        ds = minOf(longest, ds);  // ds > longest ? longest : ds
-        ds = maxOf(shortest, ds); // ds < shortest ? shortest : ds
+        // The glide stays between its limits: they are applied by a branch (predicted not taken), which
+        // keeps the compares off the recursion.
+        if (bitsOf((ds > longest) | (ds < shortest)) != 0) [[unlikely]] {
+            ds = minOf(longest, ds);  // ds > longest ? longest : ds
+            ds = maxOf(shortest, ds); // ds < shortest ? shortest : ds
+            asm volatile("");         // a branch, not a select
+        }
         return ds;
     }
 

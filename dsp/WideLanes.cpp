@@ -79,3 +79,118 @@ __attribute__((target("avx2"))) void saturatePairs(float* pairs, double* scratch
 }
 
 } // namespace widelanes
+
+namespace {
+
+// EchoLinePair's wrapped, truncate, window and hermite for eight lanes: line 1 and line 2 of each of four
+// samples (the pairs of four samples), reading positions p.
+__attribute__((target("avx2"), always_inline)) inline __m256
+readEight(const DelayMemory<EchoLine::kMemorySize>& memory1,
+          const DelayMemory<EchoLine::kMemorySize>& memory2, __m256 p) {
+    const __m256 ringSize = _mm256_set1_ps(524288.0f);
+    const __m256 half = _mm256_set1_ps(0.5f);
+    p = _mm256_add_ps(p, _mm256_and_ps(_mm256_cmp_ps(p, _mm256_setzero_ps(), _CMP_LT_OS), ringSize));
+    p = _mm256_and_ps(_mm256_cmp_ps(p, ringSize, _CMP_LT_OS), p);
+    const __m256i whole = _mm256_cvttps_epi32(p);
+    const __m256 f = _mm256_sub_ps(p, _mm256_cvtepi32_ps(whole));
+    alignas(32) std::int32_t start[8];
+    _mm256_store_si256(
+        reinterpret_cast<__m256i*>(start),
+        _mm256_and_si256(_mm256_sub_epi32(whole, _mm256_set1_epi32(1)), _mm256_set1_epi32(EchoLine::kMask)));
+    // Each lane's four neighbours as a row, two rows to a register (lanes j and j + 4), then one register
+    // per neighbour.
+    const __m256 row0 = _mm256_set_m128(memory1.window(start[4]), memory1.window(start[0]));
+    const __m256 row1 = _mm256_set_m128(memory2.window(start[5]), memory2.window(start[1]));
+    const __m256 row2 = _mm256_set_m128(memory1.window(start[6]), memory1.window(start[2]));
+    const __m256 row3 = _mm256_set_m128(memory2.window(start[7]), memory2.window(start[3]));
+    const __m256 t0 = _mm256_unpacklo_ps(row0, row1);
+    const __m256 t1 = _mm256_unpacklo_ps(row2, row3);
+    const __m256 t2 = _mm256_unpackhi_ps(row0, row1);
+    const __m256 t3 = _mm256_unpackhi_ps(row2, row3);
+    const __m256 ym1 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 y0 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 y1 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 y2 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 c1 = _mm256_mul_ps(half, _mm256_sub_ps(y1, ym1));
+    const __m256 u = _mm256_sub_ps(y0, y1);
+    const __m256 v = _mm256_add_ps(c1, u);
+    const __m256 a3 = _mm256_add_ps(_mm256_add_ps(v, u), _mm256_mul_ps(half, _mm256_sub_ps(y2, y0)));
+    const __m256 b = _mm256_add_ps(v, a3);
+    __m256 value = _mm256_sub_ps(_mm256_mul_ps(a3, f), b);
+    value = _mm256_add_ps(_mm256_mul_ps(value, f), c1);
+    return _mm256_add_ps(_mm256_mul_ps(value, f), y0);
+}
+
+// The read indexes of two samples (both lines each), as doubles.
+__attribute__((target("avx2"), always_inline)) inline __m256d indexesOfTwo(lanes::Int4 first,
+                                                                           lanes::Int4 second) {
+    return _mm256_cvtepi32_pd(
+        _mm_unpacklo_epi64(reinterpret_cast<__m128i>(first), reinterpret_cast<__m128i>(second)));
+}
+
+} // namespace
+
+__attribute__((target("avx2"))) int EchoLinePair::readFourAtRestWide(const std::uint8_t* restarts,
+                                                                     float* lineOutputs, int count) {
+    using namespace lanes;
+    const __m256d delays = _mm256_set_m128d(smoothedDelay, smoothedDelay);
+    const __m256 on = _mm256_castsi256_ps(
+        _mm256_set_m128i(reinterpret_cast<__m128i>(onMaskTwice), reinterpret_cast<__m128i>(onMaskTwice)));
+    const int wide = count / 4 * 4;
+    for (int i = 0; i < wide; i += 4) {
+        for (int j = 0; j < 4; ++j)
+            stepPhases(restingCycle, restarts[i + j]);
+        const Int4 index0 = readIndex;
+        const Int4 index1 = (index0 + 1) & EchoLine::kMask;
+        const Int4 index2 = (index1 + 1) & EchoLine::kMask;
+        const Int4 index3 = (index2 + 1) & EchoLine::kMask;
+        readIndex = (index3 + 1) & EchoLine::kMask;
+        const __m128 back01 = _mm256_cvtpd_ps(_mm256_sub_pd(indexesOfTwo(index0, index1), delays));
+        const __m128 back23 = _mm256_cvtpd_ps(_mm256_sub_pd(indexesOfTwo(index2, index3), delays));
+        const __m256 value = readEight(lines[0].memory, lines[1].memory, _mm256_set_m128(back23, back01));
+        _mm256_storeu_ps(lineOutputs + 2 * i, _mm256_and_ps(on, value));
+    }
+    return wide;
+}
+
+__attribute__((target("avx2"))) int EchoLinePair::readFourWide(const ReadStep* steps, float* lineOutputs,
+                                                               int count) {
+    using namespace lanes;
+    const __m256 on = _mm256_castsi256_ps(
+        _mm256_set_m128i(reinterpret_cast<__m128i>(onMaskTwice), reinterpret_cast<__m128i>(onMaskTwice)));
+    const __m256d bend = _mm256_set_m128d(bendDepth, bendDepth);
+    const __m128 oneMinusH2 = join(oneMinusH, oneMinusH);
+    const __m128 h2 = join(h, h);
+    const __m256 oneMinusH4 = _mm256_set_m128(oneMinusH2, oneMinusH2);
+    const __m256 h4 = _mm256_set_m128(h2, h2);
+    const int wide = count / 4 * 4;
+    for (int i = 0; i < wide; i += 4) {
+        const Int4 index0 = readIndex;
+        const Int4 index1 = (index0 + 1) & EchoLine::kMask;
+        const Int4 index2 = (index1 + 1) & EchoLine::kMask;
+        const Int4 index3 = (index2 + 1) & EchoLine::kMask;
+        readIndex = (index3 + 1) & EchoLine::kMask;
+        __m256d back01 =
+            _mm256_sub_pd(indexesOfTwo(index0, index1), _mm256_set_m128d(steps[i + 1].delay, steps[i].delay));
+        __m256d back23 = _mm256_sub_pd(indexesOfTwo(index2, index3),
+                                       _mm256_set_m128d(steps[i + 3].delay, steps[i + 2].delay));
+        if (!modulated) {
+            const __m256 value = readEight(lines[0].memory, lines[1].memory,
+                                           _mm256_set_m128(_mm256_cvtpd_ps(back23), _mm256_cvtpd_ps(back01)));
+            _mm256_storeu_ps(lineOutputs + 2 * i, _mm256_and_ps(on, value));
+            continue;
+        }
+        // readAt's bend and gain
+        const __m128 c01 = join(steps[i].cosine, steps[i + 1].cosine);
+        const __m128 c23 = join(steps[i + 2].cosine, steps[i + 3].cosine);
+        back01 = _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(c01), bend), back01);
+        back23 = _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(c23), bend), back23);
+        const __m256 value = readEight(lines[0].memory, lines[1].memory,
+                                       _mm256_set_m128(_mm256_cvtpd_ps(back23), _mm256_cvtpd_ps(back01)));
+        const __m256 a = _mm256_sub_ps(oneMinusH4, _mm256_mul_ps(h4, _mm256_set_m128(c23, c01)));
+        _mm256_storeu_ps(lineOutputs + 2 * i, _mm256_and_ps(on, _mm256_mul_ps(value, a)));
+        // the gains of the last sample, lanes 2 and 3 zero as readAt leaves them
+        if (i + 4 == wide) lastGain = _mm_movehl_ps(_mm_setzero_ps(), _mm256_extractf128_ps(a, 1));
+    }
+    return wide;
+}
