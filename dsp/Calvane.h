@@ -233,38 +233,60 @@ void Calvane::processWith(Input&& input, const float* shares, float* lineOutputs
 
 template <class Input>
 CALVANE_INLINE void Calvane::takeInput(Input& input, int n) {
-    // The detectors hear nothing but the echo input; they run on local copies, kept in registers.
+    // The echo input and the detectors' envelopes and low-passes are three recursions in a row, each
+    // feeding the next: skewed by a sample each (the input of sample i, the envelope of i - 1, the
+    // low-pass of i - 2 in one step), the three of a step depend on nothing of each other. The
+    // detectors hear nothing but the echo input; they run on local copies, kept in registers.
+    auto run = [&](auto&... detector) CALVANE_INLINE_LAMBDA {
+        if (n < 3) {
+            for (int i = 0; i < n; ++i) {
+                echoInput[i] = input(i);
+                ((detector.levels[i] = detector.local.level(echoInput[i])), ...);
+            }
+            return;
+        }
+        float e1 = input(0);
+        echoInput[0] = e1;
+        float envelopes[sizeof...(detector) + 1] = {};
+        int d = 0;
+        ((envelopes[d++] = detector.local.envelope(e1)), ...);
+        e1 = input(1);
+        echoInput[1] = e1;
+        for (int i = 2; i < n; ++i) {
+            const float e = input(i);
+            echoInput[i] = e;
+            d = 0;
+            ((detector.levels[i - 2] = detector.local.lowPassed(envelopes[d]),
+              envelopes[d] = detector.local.envelope(e1), ++d),
+             ...);
+            e1 = e;
+        }
+        d = 0;
+        ((detector.levels[n - 2] = detector.local.lowPassed(envelopes[d]),
+          detector.levels[n - 1] = detector.local.level(e1), ++d),
+         ...);
+    };
+    struct Detector {
+        OnsetDetector local;
+        float* levels;
+    };
     OnsetDetector& first = lines[0].getOnsetDetector();
     OnsetDetector& second = lines[1].getOnsetDetector();
     if (firstDetectorRuns()) first.prepare(lines[0].getSampleRateInt());
     if (secondDetectorRuns()) second.prepare(lines[1].getSampleRateInt());
-    OnsetDetector a = first;
-    OnsetDetector b = second;
-    float* levelsA = levels[0] + 1;
-    float* levelsB = levels[1] + 1;
     if (firstDetectorRuns() && secondDetectorRuns()) {
-        for (int i = 0; i < n; ++i) {
-            const float e = input(i);
-            echoInput[i] = e;
-            levelsA[i] = a.level(e);
-            levelsB[i] = b.level(e);
-        }
-    } else if (firstDetectorRuns()) {
-        for (int i = 0; i < n; ++i) {
-            const float e = input(i);
-            echoInput[i] = e;
-            levelsA[i] = a.level(e);
-        }
-    } else if (secondDetectorRuns()) {
-        for (int i = 0; i < n; ++i) {
-            const float e = input(i);
-            echoInput[i] = e;
-            levelsB[i] = b.level(e);
-        }
+        Detector a{first, levels[0] + 1};
+        Detector b{second, levels[1] + 1};
+        run(a, b);
+        first = a.local;
+        second = b.local;
+    } else if (firstDetectorRuns() || secondDetectorRuns()) {
+        OnsetDetector& only = firstDetectorRuns() ? first : second;
+        Detector a{only, levels[firstDetectorRuns() ? 0 : 1] + 1};
+        run(a);
+        only = a.local;
     } else {
         for (int i = 0; i < n; ++i)
             echoInput[i] = input(i);
     }
-    if (firstDetectorRuns()) first = a;
-    if (secondDetectorRuns()) second = b;
 }

@@ -94,7 +94,7 @@ bool OnsetDetector::sameAs(const OnsetDetector& other) const {
     const Biquad& a = lowPass;
     const Biquad& b = other.lowPass;
     return designRate == other.designRate && same(rPrime, other.rPrime) && same(timeMs, other.timeMs) &&
-           same(coefficient, other.coefficient) && same(envelope, other.envelope) &&
+           same(coefficient, other.coefficient) && same(envelopeLevel, other.envelopeLevel) &&
            std::bit_cast<std::uint32_t>(previous) == std::bit_cast<std::uint32_t>(other.previous) &&
            state == other.state && same(a.a0, b.a0) && same(a.a1, b.a1) && same(a.a2, b.a2) &&
            same(a.b1, b.b1) && same(a.b2, b.b2) && same(a.z1, b.z1) && same(a.z2, b.z2);

@@ -30,19 +30,24 @@ public:
     void prepare(int rateHz) {
         if (rateHz != designRate) redesign(rateHz);
     }
-    CALVANE_INLINE float level(double x) {
+    CALVANE_INLINE float level(double x) { return lowPassed(envelope(x)); }
+    // level in two steps, two recursions: the envelope (rounded to float), then its low-pass.
+    CALVANE_INLINE float envelope(double x) {
         // |4x| without a branch: the sign of the input is anybody's guess, and a mispredicted branch
         // every other sample cost more than the rest of the detector. fabs turns -0 into +0, which the
         // envelope step below cannot tell apart (envelope - r and r + ... give the same bits).
         double r = std::fabs(4.0 * x);
         if (r > 0.9999999) r = 0.9999999;
-        double env = r + (envelope - r) * coefficient;
+        double env = r + (envelopeLevel - r) * coefficient;
         // The echo input always carries dither, so this only matters for a detector fed exact zeros.
         if (env < 1e-30) env = 0.0;
-        envelope = env;
+        envelopeLevel = env;
+        return static_cast<float>(env);
+    }
+    CALVANE_INLINE float lowPassed(float envelopeValue) {
         // Biquad::process, the state let go by branches rather than masks: they are as good as never
         // taken (and predicted so), which keeps the compares off the recursion.
-        const double in = static_cast<float>(env);
+        const double in = envelopeValue;
         const double y = lowPass.a0 * in + lowPass.z1;
         double z1 = lowPass.a1 * in + lowPass.z2 - lowPass.b1 * y;
         double z2 = lowPass.a2 * in - lowPass.b2 * y;
@@ -89,7 +94,7 @@ private:
     double rPrime = 44100.0;
     double timeMs = 20.0;
     double coefficient = 0.0;
-    double envelope = 0.0;
+    double envelopeLevel = 0.0;
     float previous = 0.0f;
     int state = 0;
     Biquad lowPass;
