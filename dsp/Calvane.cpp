@@ -214,8 +214,7 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
                           both.feedbackInput(loadPair(lineOutputs + 2 * i), e[i], loadPair(shares + 2 * i)));
             shiftSegment(filtered);
             stagetiming::mark(stagetiming::kShifters);
-            for (int i = 0; i < n; ++i)
-                storePair(filtered + 2 * i, both.filterShifted(loadPair(filtered + 2 * i)));
+            both.filterShiftedPairs(filtered, n);
             stagetiming::mark(stagetiming::kLineFilters);
             // The saturation has no recursion but a long chain of dependent steps per sample: in loops
             // of their own, short chains, more samples overlap.

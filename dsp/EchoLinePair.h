@@ -160,6 +160,19 @@ public:
     CALVANE_INLINE lanes::Float4 feedbackInput(lanes::Float4 y, float e, lanes::Float4 shares) const {
         return feedbackScale * y + shares * e;
     }
+    // filterShifted for n pairs in place; the high-pass runs a sample behind the low-pass, so that the two
+    // recursions of a step depend on nothing of each other.
+    CALVANE_INLINE void filterShiftedPairs(float* pairs, int n) {
+        using namespace lanes;
+        if (n <= 0) return;
+        Float4 low = lowPass.process(loadPair(pairs));
+        for (int i = 1; i < n; ++i) {
+            const Float4 next = lowPass.process(loadPair(pairs + 2 * i));
+            storePair(pairs + 2 * (i - 1), highPass.process(low));
+            low = next;
+        }
+        storePair(pairs + 2 * (n - 1), highPass.process(low));
+    }
     CALVANE_INLINE lanes::Float4 filterShifted(lanes::Float4 w) {
         return highPass.process(lowPass.process(w));
     }
