@@ -375,22 +375,31 @@ void VstSynth::processSegment(const float* inLeft, const float* inRight, float* 
         sharePairs, linePairs, wetPairs, n);
     inputDcState = dcIn;
 
-    // Wet filter and dry mix, meters, output DC blocker; both channels side by side.
+    // Wet filter and dry mix, meters, output DC blocker; both channels side by side. The DC blocker runs
+    // a sample behind the low-pass, so that the two recursions of a step depend on nothing of each other.
     const float dry = value(kDry);
     BiquadPair lowPass(outputLowPassLeft, outputLowPassRight);
     Float4 dc = pair(outputDcLeft, outputDcRight);
-    for (int i = 0; i < n; ++i) {
+    auto wetAndDry = [&](int i) CALVANE_INLINE_LAMBDA {
         const Double2 filtered = lowPass.process(toDouble(3.5f * loadPair(wetPairs + 2 * i)));
-        const Float4 y = toFloat(filtered) + dry * loadPair(inputPairs + 2 * i);
-
-        meter.update(linePairs[2 * i] * 1.6f, linePairs[2 * i + 1] * 1.6f);
-
+        return toFloat(filtered) + dry * loadPair(inputPairs + 2 * i);
+    };
+    auto blockDc = [&](int i, Float4 y) CALVANE_INLINE_LAMBDA {
         dc = dc + (y - dc) * k;
         dc = zeroWhereSeldom(abs(dc) <= kOutputFlush, dc, 0b11);
         const Float4 out = y - dc;
         outLeft[i] = out[0];
         outRight[i] = out[1];
+    };
+    Float4 y = wetAndDry(0);
+    for (int i = 1; i < n; ++i) {
+        const Float4 next = wetAndDry(i);
+        meter.update(linePairs[2 * i - 2] * 1.6f, linePairs[2 * i - 1] * 1.6f);
+        blockDc(i - 1, y);
+        y = next;
     }
+    meter.update(linePairs[2 * n - 2] * 1.6f, linePairs[2 * n - 1] * 1.6f);
+    blockDc(n - 1, y);
     lowPass.store();
     outputDcLeft = dc[0];
     outputDcRight = dc[1];
