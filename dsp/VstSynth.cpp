@@ -315,15 +315,28 @@ void VstSynth::conditionInput(const float* inLeft, const float* inRight, int n) 
     }
     stagetiming::mark(stagetiming::kInputLimits);
 
-    // A gain at rest stays exactly where it is: its ticks are skipped.
+    // Dither far below audibility keeps the input stages away from subnormal numbers. The draws and the
+    // gain's ticks (a gain at rest stays exactly where it is: its ticks are skipped) come first, as they
+    // are recursive; then dither and gain four samples at a time.
+    random.next(ditherDraws, n);
     const bool gainResting = gainSmoother.restsAt(target);
-    const float restingGain = gainSmoother.getValue();
-    for (i = 0; i < n; ++i) {
-        // Dither far below audibility keeps the input stages away from subnormal numbers.
-        const float d = static_cast<float>((random.next() * 4.656612873077393e-10 - 0.5) * 1e-24);
-
-        const float g = gainResting ? restingGain : gainSmoother.tick(target);
-        gainedInput[i] = g * inputSums[i] * 0.5f + d;
+    if (gainResting) {
+        std::fill(gains, gains + n, gainSmoother.getValue());
+    } else {
+        for (i = 0; i < n; ++i)
+            gains[i] = gainSmoother.tick(target);
+    }
+    auto ditherOf = [](__m128i draws) CALVANE_INLINE_LAMBDA { // two draws in lanes 0 and 1
+        return lanes::toFloat((lanes::Double2(_mm_cvtepi32_pd(draws)) * 4.656612873077393e-10 - 0.5) * 1e-24);
+    };
+    for (i = 0; i + 4 <= n; i += 4) {
+        const __m128i draws = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ditherDraws + i));
+        const lanes::Float4 d = lanes::join(ditherOf(draws), ditherOf(_mm_unpackhi_epi64(draws, draws)));
+        lanes::store4(gainedInput + i, lanes::load4(gains + i) * lanes::load4(inputSums + i) * 0.5f + d);
+    }
+    for (; i < n; ++i) {
+        const float d = static_cast<float>((ditherDraws[i] * 4.656612873077393e-10 - 0.5) * 1e-24);
+        gainedInput[i] = gains[i] * inputSums[i] * 0.5f + d;
     }
     stagetiming::mark(stagetiming::kInputGain);
     inputGainSmoother = gainSmoother;

@@ -111,14 +111,16 @@ private:
     double runningTempo = 120.0;
     Calvane core;
 
-    // Per-segment scratch, in stage order: the usable input pairs (left, right) and their sums, the mono
-    // input with its gain and dither (before the DC blocker), the lines' input shares (pairs), the raw
-    // line outputs (pairs) and the wet pairs. The loops
+    // Per-segment scratch, in stage order: the usable input pairs (left, right) and their sums, the
+    // dither's draws, the input gains, the mono input with its gain and dither (before the DC blocker),
+    // the lines' input shares (pairs), the raw line outputs (pairs) and the wet pairs. The loops
     // move them four floats at a time: aligned to 16 bytes, no such access splits across cache lines,
     // whatever the size of the members above.
     static constexpr int kSegment = Calvane::kMaxSegment;
     alignas(16) float inputPairs[2 * kSegment] = {};
     alignas(16) float inputSums[kSegment] = {};
+    alignas(16) std::int32_t ditherDraws[kSegment] = {};
+    alignas(16) float gains[kSegment] = {};
     alignas(16) float gainedInput[kSegment] = {};
     alignas(16) float sharePairs[2 * kSegment] = {};
     alignas(16) float linePairs[2 * kSegment] = {};
