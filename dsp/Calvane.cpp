@@ -220,7 +220,7 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
             // of their own, short chains, more samples overlap.
             if (widelanes::available()) {
                 widelanes::saturatePairs(filtered, saturationSteps, n);
-                for (int i = 0; i < n; ++i)
+                for (int i = both.writeFourSaturatedWide(filtered, lineOutputs, n); i < n; ++i)
                     both.writeSaturated(loadPair(filtered + 2 * i), loadPair(lineOutputs + 2 * i));
             } else {
                 // Per sample: r and 2^(k/64) of the reduction, then e^-2x in place of r.

@@ -294,6 +294,9 @@ public:
     int readFourAtRestWide(const std::uint8_t* restarts, float* lineOutputs, int count);
     // [AVX2] readAt for the first count - count % 4 steps, four a step. Returns the samples read.
     int readFourWide(const ReadStep* steps, float* lineOutputs, int count);
+    // [AVX2] writeSaturated for the first count - count % 4 samples, four a step: saturated and
+    // lineOutputs as pairs. Returns the samples written.
+    int writeFourSaturatedWide(const float* saturated, const float* lineOutputs, int count);
 
     // EchoLine::saturate in both lanes: tanh in double, rounded to float.
     static CALVANE_INLINE lanes::Float4 saturate(lanes::Float4 w) {

@@ -194,3 +194,51 @@ __attribute__((target("avx2"))) int EchoLinePair::readFourWide(const ReadStep* s
     }
     return wide;
 }
+
+__attribute__((target("avx2"))) int
+EchoLinePair::writeFourSaturatedWide(const float* saturated, const float* lineOutputs, int count) {
+    using namespace lanes;
+    // Lanes as in readFourWide: line 1 and line 2 of each of four samples.
+    const __m256 sign = _mm256_set_m128(join(phaseSign, phaseSign), join(phaseSign, phaseSign));
+    const __m256 cross = _mm256_set_m128(join(crossFeed, crossFeed), join(crossFeed, crossFeed));
+    const __m256 minusHalf = _mm256_set1_ps(-0.5f);
+    const __m256 tiny = _mm256_set1_ps(1e-30f);
+    const __m256 signBit = _mm256_set1_ps(-0.0f);
+    const __m256 on = _mm256_castsi256_ps(
+        _mm256_set_m128i(reinterpret_cast<__m128i>(onMaskTwice), reinterpret_cast<__m128i>(onMaskTwice)));
+    // What each lane hears of the other line (crossPair): line 2's output of the sample before, line 1's
+    // of the same sample, i.e. the outputs one lane back.
+    const __m256i oneLaneBack = _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6);
+    const __m256i byLine = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    float* memory1 = lines[0].memory.data();
+    float* memory2 = lines[1].memory.data();
+    const int wide = count / 4 * 4;
+    for (int i = 0; i < wide; i += 4) {
+        const __m256 y = _mm256_loadu_ps(lineOutputs + 2 * i);
+        const __m256 heard = _mm256_blend_ps(_mm256_permutevar8x32_ps(y, oneLaneBack),
+                                             _mm256_set1_ps(previous[1]), 0b00000001);
+        __m256 w = _mm256_add_ps(_mm256_loadu_ps(saturated + 2 * i),
+                                 _mm256_mul_ps(sign, _mm256_mul_ps(_mm256_mul_ps(cross, heard), minusHalf)));
+        w = _mm256_andnot_ps(_mm256_cmp_ps(_mm256_andnot_ps(signBit, w), tiny, _CMP_LT_OS), w);
+        w = _mm256_and_ps(on, w);
+        // Line 1's four values, then line 2's: each line's slots follow each other (unless the ring
+        // ends among them).
+        const __m256 lines12 = _mm256_permutevar8x32_ps(w, byLine);
+        const int at1 = writeIndex[0];
+        const int at2 = writeIndex[1];
+        if (at1 <= EchoLine::kMask - 3 && at2 <= EchoLine::kMask - 3) [[likely]] {
+            _mm_storeu_ps(memory1 + at1, _mm256_castps256_ps128(lines12));
+            _mm_storeu_ps(memory2 + at2, _mm256_extractf128_ps(lines12, 1));
+        } else {
+            alignas(32) float values[8];
+            _mm256_store_ps(values, lines12);
+            for (int j = 0; j < 4; ++j) {
+                lines[0].memory.set(at1 + j, values[j]);
+                lines[1].memory.set(at2 + j, values[4 + j]);
+            }
+        }
+        writeIndex = (writeIndex + 4) & EchoLine::kMask;
+        previous = _mm_movehl_ps(_mm_setzero_ps(), _mm256_extractf128_ps(y, 1)); // sample 3, lanes 0 and 1
+    }
+    return wide;
+}
