@@ -61,6 +61,8 @@ void PresetManager::YamlFileCallback::leaveDirectory(std::uintptr_t token) {
 
 void PresetManager::loadPresets() {
     allPresetFilesLoaded = true;
+    // Published once, when every list is sorted.
+    loading = true;
 
     factory.createFactoryPresets();
     const std::string factoryFolder = Platform::getPresetsDirectory(false);
@@ -71,6 +73,7 @@ void PresetManager::loadPresets() {
     YamlFileCallback userFiles(*this, kUserPresetsCategory);
     Platform::forEachFileInDir(Platform::getPresetsDirectory(true), userFiles, kPresetFileSuffix, 0);
 
+    loading = false;
     if (programs.empty()) {
         createDefaultProgram();
         return;
@@ -82,6 +85,16 @@ void PresetManager::sortAll() {
     std::sort(categories.begin(), categories.end(), compareCategoryNames);
     for (auto& [name, list] : programsByCategory)
         std::sort(list.begin(), list.end(), compareProgramNames);
+    publishSelectable();
+}
+
+void PresetManager::publishSelectable() {
+    auto next = std::make_unique<Selectable>();
+    next->programsByCategory.reserve(categories.size());
+    for (const std::string& category : categories)
+        next->programsByCategory.push_back(programsByCategory[category]);
+    selectable.store(next.get(), std::memory_order_release);
+    publishedSelectables.push_back(std::move(next));
 }
 
 Program* PresetManager::loadYamlChunk(const std::string& text) {
@@ -101,13 +114,17 @@ Program* PresetManager::addProgram(std::unique_ptr<Program> owned, bool select) 
     if (list.empty()) categories.push_back(program->getCategory());
     list.push_back(program);
     if (select) {
-        currentProgram = program;
         std::sort(list.begin(), list.end(), compareProgramNames);
-        currentCategoryIndex = static_cast<std::size_t>(
-            std::find(categories.begin(), categories.end(), program->getCategory()) - categories.begin());
-        currentProgramIndex =
-            static_cast<std::size_t>(std::find(list.begin(), list.end(), program) - list.begin());
+        currentCategoryIndex.store(
+            static_cast<std::size_t>(std::find(categories.begin(), categories.end(), program->getCategory()) -
+                                     categories.begin()),
+            std::memory_order_relaxed);
+        currentProgramIndex.store(
+            static_cast<std::size_t>(std::find(list.begin(), list.end(), program) - list.begin()),
+            std::memory_order_relaxed);
+        currentProgram.store(program, std::memory_order_release);
     }
+    if (!loading) publishSelectable();
     return program;
 }
 
@@ -127,7 +144,7 @@ std::string PresetManager::getCurrentProgramName() const {
 }
 
 void PresetManager::createDefaultProgram() {
-    if (defaultProgram != nullptr) return;
+    if (defaultProgram.load(std::memory_order_relaxed) != nullptr) return;
     factory.startNewProgram();
     std::unique_ptr<Program> program = factory.getProgram();
     if (!program) {
@@ -139,7 +156,7 @@ void PresetManager::createDefaultProgram() {
     program->setName(kInitProgramName);
     program->setCategory(kInitCategory);
     program->markDirty(true);
-    defaultProgram = program.get();
+    defaultProgram.store(program.get(), std::memory_order_release);
     if (programs.empty())
         addProgram(std::move(program), true);
     else
@@ -160,13 +177,16 @@ std::unique_ptr<Program> PresetManager::copyCurrentProgram(const std::string& na
 // -------------------------------------------------------------------------------------------- selection
 
 void PresetManager::selectProgram(std::size_t categoryIndex, std::size_t programIndex) {
-    if (currentProgram != nullptr) currentProgram->revert();
-    if (categoryIndex >= categories.size()) return;
-    currentCategoryIndex = categoryIndex;
-    const auto found = programsByCategory.find(categories[categoryIndex]);
-    if (found == programsByCategory.end() || programIndex >= found->second.size()) return;
-    currentProgramIndex = programIndex;
-    currentProgram = found->second[programIndex];
+    if (Program* leaving = currentProgram.load(std::memory_order_acquire)) leaving->revert();
+    const Selectable* lists = selectable.load(std::memory_order_acquire);
+    if (lists == nullptr || categoryIndex >= lists->programsByCategory.size()) return;
+    currentCategoryIndex.store(categoryIndex, std::memory_order_relaxed);
+    const std::vector<Program*>& list = lists->programsByCategory[categoryIndex];
+    if (programIndex >= list.size()) return;
+    Program* entering = list[programIndex];
+    entering->revert();
+    currentProgramIndex.store(programIndex, std::memory_order_relaxed);
+    currentProgram.store(entering, std::memory_order_release);
 }
 
 // ----------------------------------------------------------------------------------------------- saving

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -142,6 +145,24 @@ TEST_F(PresetManagerTest, SelectingDiscardsUnsavedEditsEvenOfTheSameProgram) {
     EXPECT_EQ(manager.getCurrentProgramIndex(), 1u);
 }
 
+// A host thread that read the current program just before a switch on the audio thread writes its value
+// into the program being left; that edit must not come back when the program is selected again.
+TEST_F(PresetManagerTest, AnEditThatLandsInAProgramAfterItWasLeftIsGoneWhenItIsSelectedAgain) {
+    factoryPreset("a.yaml", "A", 0.25f);
+    factoryPreset("b.yaml", "B", 0.75f);
+    manager.loadPresets();
+    manager.selectProgram(0, 0);
+    Program* a = manager.getCurrentProgram();
+    const std::size_t mix = indexOf("mix");
+
+    manager.selectProgram(0, 1);
+    a->changeParameterValue(mix, 0.9f); // too late: A is no longer current
+    manager.selectProgram(0, 0);
+    EXPECT_EQ(manager.getCurrentProgram(), a);
+    EXPECT_EQ(a->getParameterValue(mix), 0.25f);
+    EXPECT_FALSE(a->isDirty());
+}
+
 TEST_F(PresetManagerTest, UserPresetNamesAreMatchedExactlyAndOnlyDirectlyInTheUserFolder) {
     userPreset("Init.yaml", "Init");
     userPreset("Sub/deep.yaml", "Deep");
@@ -255,3 +276,28 @@ TEST_F(PresetManagerTest, FactoryListOffersReadOnlyProgramsInMenuOrder) {
 }
 
 } // namespace
+
+// A host may load its state (a new project program, added on the main thread) while MIDI program changes
+// select on the audio thread: what the selection reads is published whole, so the two never meet
+// half-built lists (the ThreadSanitizer build runs this too).
+TEST(PresetManagerThreads, StateLoadsWhileMidiProgramChangesSelect) {
+    PresetTestBench bench;
+    for (int i = 0; i < 4; ++i)
+        writeTextFile(bench.factoryFolder / ("p" + std::to_string(i) + ".yaml"),
+                      presetDocument("p" + std::to_string(i), {"mix: 0.25"}));
+    PresetManager& manager = bench.manager;
+    manager.loadPresets();
+    manager.selectProgram(0, 0);
+    const std::string chunk = manager.getYamlChunkForProgram(manager.getCurrentProgram());
+
+    std::atomic<bool> loading{true};
+    std::thread audio([&] {
+        for (std::size_t n = 0; loading.load(std::memory_order_relaxed); ++n)
+            manager.selectProgram(n % 3, n % 5);
+    });
+    for (int i = 0; i < 300; ++i)
+        ASSERT_NE(manager.loadYamlChunk(chunk), nullptr);
+    loading = false;
+    audio.join();
+    EXPECT_EQ(manager.getProgramsInCategory(kProject.c_str()).size(), 300u);
+}
