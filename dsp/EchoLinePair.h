@@ -356,7 +356,8 @@ private:
         Double2 ds = smoothedDelay + (maxOf(target, shortest) - smoothedDelay) * 0.0001;
         // The glide stays between its limits: they are applied by a branch (predicted not taken), which
         // keeps the compares off the recursion.
-        if (bitsOf((ds > longest) | (ds < shortest)) != 0) [[unlikely]] {
+        const Long2 outside = (ds > longest) | (ds < shortest);
+        if (bitsOf(outside) != 0) [[unlikely]] {
             ds = minOf(longest, ds);  // ds > longest ? longest : ds
             ds = maxOf(shortest, ds); // ds < shortest ? shortest : ds
             asm volatile("");         // a branch, not a select
