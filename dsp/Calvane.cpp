@@ -189,7 +189,8 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
         if (readsFirst) {
             int i = 0;
             if (both.readsIndependent()) {
-                if (widelanes::available()) i = both.readFourAtRestWide(onsets, lineOutputs, n);
+                if (widelanes::available())
+                    i = both.readFourAtRestWide(onsets, lineOutputs, readStarts, readFractions, n);
                 for (; i + 2 <= n; i += 2)
                     store4(lineOutputs + 2 * i, both.readTwoAtRest(onsets[i], onsets[i + 1]));
             }
@@ -203,7 +204,8 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
                     readSteps[j].cosine = both.cosines(readSteps[j].cosine);
             int j = first;
             if (widelanes::available())
-                j += both.readFourWide(readSteps + first, lineOutputs + 2 * first, n - first);
+                j += both.readFourWide(readSteps + first, lineOutputs + 2 * first, readStarts, readFractions,
+                                       n - first);
             for (; j < n; ++j)
                 storePair(lineOutputs + 2 * j, both.readAt(readSteps[j]));
             stagetiming::mark(stagetiming::kReads);

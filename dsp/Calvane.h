@@ -227,6 +227,8 @@ private:
     alignas(32) double saturationSteps[4 * kMaxSegment] = {};
     PitchShifterPair::Steering shifterSteering[kMaxSegment] = {};
     EchoLinePair::ReadStep readSteps[kMaxSegment] = {};
+    std::int32_t readStarts[2 * kMaxSegment] = {};
+    float readFractions[2 * kMaxSegment] = {};
 };
 
 template <class Input>

@@ -291,9 +291,12 @@ public:
     // [AVX2, see WideLanes.h] readTwoAtRest for the first count - count % 4 samples, four a step: the line
     // outputs as pairs into lineOutputs; restarts as for readTwoAtRest, one per sample. Returns the
     // samples read.
-    int readFourAtRestWide(const std::uint8_t* restarts, float* lineOutputs, int count);
+    int readFourAtRestWide(const std::uint8_t* restarts, float* lineOutputs, std::int32_t* starts,
+                           float* fractions, int count);
     // [AVX2] readAt for the first count - count % 4 steps, four a step. Returns the samples read.
-    int readFourWide(const ReadStep* steps, float* lineOutputs, int count);
+    int readFourWide(const ReadStep* steps, float* lineOutputs, std::int32_t* starts, float* fractions,
+                     int count);
+    // (starts and fractions: scratch of 2 count each.)
     // [AVX2] writeSaturated for the first count - count % 4 samples, four a step: saturated and
     // lineOutputs as pairs. Returns the samples written.
     int writeFourSaturatedWide(const float* saturated, const float* lineOutputs, int count);
@@ -368,11 +371,15 @@ private:
     // The modulation phase one sample on: up by 1, back to 0 past cycle − 1 or at a restart (bit 0 line
     // 1, bit 1 line 2).
     CALVANE_INLINE void stepPhases(lanes::Double2 cycle, std::uint8_t restarts) {
+        stepPhases(modulationPhase, cycle, restarts);
+    }
+    static CALVANE_INLINE void stepPhases(lanes::Double2& phase, lanes::Double2 cycle,
+                                          std::uint8_t restarts) {
         using namespace lanes;
-        modulationPhase = zeroWhere(modulationPhase + 1.0 > cycle - 1.0, modulationPhase + 1.0);
+        phase = zeroWhere(phase + 1.0 > cycle - 1.0, phase + 1.0);
         if (restarts != 0) [[unlikely]] {
             const Long2 restarting{(restarts & 1) != 0 ? -1 : 0, (restarts & 2) != 0 ? -1 : 0};
-            modulationPhase = zeroWhere(restarting, modulationPhase);
+            phase = zeroWhere(restarting, phase);
         }
     }
 

@@ -82,21 +82,26 @@ __attribute__((target("avx2"))) void saturatePairs(float* pairs, double* scratch
 
 namespace {
 
-// EchoLinePair's wrapped, truncate, window and hermite for eight lanes: line 1 and line 2 of each of four
-// samples (the pairs of four samples), reading positions p.
-__attribute__((target("avx2"), always_inline)) inline __m256
-readEight(const DelayMemory<EchoLine::kMemorySize>& memory1,
-          const DelayMemory<EchoLine::kMemorySize>& memory2, __m256 p) {
+// EchoLinePair::readAt's reads for eight lanes (line 1 and line 2 of each of four samples, the pairs of
+// four samples) in two steps: from the reading positions p the first of the four neighbours and the
+// fraction of every lane, then the interpolation there.
+__attribute__((target("avx2"), always_inline)) inline void positionsOfEight(__m256 p, std::int32_t* start,
+                                                                            float* fraction) {
     const __m256 ringSize = _mm256_set1_ps(524288.0f);
-    const __m256 half = _mm256_set1_ps(0.5f);
     p = _mm256_add_ps(p, _mm256_and_ps(_mm256_cmp_ps(p, _mm256_setzero_ps(), _CMP_LT_OS), ringSize));
     p = _mm256_and_ps(_mm256_cmp_ps(p, ringSize, _CMP_LT_OS), p);
     const __m256i whole = _mm256_cvttps_epi32(p);
-    const __m256 f = _mm256_sub_ps(p, _mm256_cvtepi32_ps(whole));
-    alignas(32) std::int32_t start[8];
-    _mm256_store_si256(
+    _mm256_storeu_ps(fraction, _mm256_sub_ps(p, _mm256_cvtepi32_ps(whole)));
+    _mm256_storeu_si256(
         reinterpret_cast<__m256i*>(start),
         _mm256_and_si256(_mm256_sub_epi32(whole, _mm256_set1_epi32(1)), _mm256_set1_epi32(EchoLine::kMask)));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256
+interpolateEight(const DelayMemory<EchoLine::kMemorySize>& memory1,
+                 const DelayMemory<EchoLine::kMemorySize>& memory2, const std::int32_t* start,
+                 const float* fraction) {
+    const __m256 half = _mm256_set1_ps(0.5f);
     // Each lane's four neighbours as a row, two rows to a register (lanes j and j + 4), then one register
     // per neighbour.
     const __m256 row0 = _mm256_set_m128(memory1.window(start[4]), memory1.window(start[0]));
@@ -111,6 +116,7 @@ readEight(const DelayMemory<EchoLine::kMemorySize>& memory1,
     const __m256 y0 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
     const __m256 y1 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
     const __m256 y2 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 f = _mm256_loadu_ps(fraction);
     const __m256 c1 = _mm256_mul_ps(half, _mm256_sub_ps(y1, ym1));
     const __m256 u = _mm256_sub_ps(y0, y1);
     const __m256 v = _mm256_add_ps(c1, u);
@@ -131,67 +137,101 @@ __attribute__((target("avx2"), always_inline)) inline __m256d indexesOfTwo(lanes
 } // namespace
 
 __attribute__((target("avx2"))) int EchoLinePair::readFourAtRestWide(const std::uint8_t* restarts,
-                                                                     float* lineOutputs, int count) {
+                                                                     float* lineOutputs, std::int32_t* starts,
+                                                                     float* fractions, int count) {
     using namespace lanes;
-    const __m256d delays = _mm256_set_m128d(smoothedDelay, smoothedDelay);
+    const int wide = count / 4 * 4;
+    // The positions (and the phases) first, then the interpolations: two short chains per sample overlap
+    // more samples than one long one. The state in locals: the stores could alias the members.
+    {
+        const __m256d delays = _mm256_set_m128d(smoothedDelay, smoothedDelay);
+        const Double2 cycle = restingCycle;
+        Double2 phase = modulationPhase;
+        Int4 index = readIndex;
+        for (int i = 0; i < wide; i += 4) {
+            for (int j = 0; j < 4; ++j)
+                stepPhases(phase, cycle, restarts[i + j]);
+            const Int4 index0 = index;
+            const Int4 index1 = (index0 + 1) & EchoLine::kMask;
+            const Int4 index2 = (index1 + 1) & EchoLine::kMask;
+            const Int4 index3 = (index2 + 1) & EchoLine::kMask;
+            index = (index3 + 1) & EchoLine::kMask;
+            const __m128 back01 = _mm256_cvtpd_ps(_mm256_sub_pd(indexesOfTwo(index0, index1), delays));
+            const __m128 back23 = _mm256_cvtpd_ps(_mm256_sub_pd(indexesOfTwo(index2, index3), delays));
+            positionsOfEight(_mm256_set_m128(back23, back01), starts + 2 * i, fractions + 2 * i);
+        }
+        modulationPhase = phase;
+        readIndex = index;
+    }
     const __m256 on = _mm256_castsi256_ps(
         _mm256_set_m128i(reinterpret_cast<__m128i>(onMaskTwice), reinterpret_cast<__m128i>(onMaskTwice)));
-    const int wide = count / 4 * 4;
-    for (int i = 0; i < wide; i += 4) {
-        for (int j = 0; j < 4; ++j)
-            stepPhases(restingCycle, restarts[i + j]);
-        const Int4 index0 = readIndex;
-        const Int4 index1 = (index0 + 1) & EchoLine::kMask;
-        const Int4 index2 = (index1 + 1) & EchoLine::kMask;
-        const Int4 index3 = (index2 + 1) & EchoLine::kMask;
-        readIndex = (index3 + 1) & EchoLine::kMask;
-        const __m128 back01 = _mm256_cvtpd_ps(_mm256_sub_pd(indexesOfTwo(index0, index1), delays));
-        const __m128 back23 = _mm256_cvtpd_ps(_mm256_sub_pd(indexesOfTwo(index2, index3), delays));
-        const __m256 value = readEight(lines[0].memory, lines[1].memory, _mm256_set_m128(back23, back01));
-        _mm256_storeu_ps(lineOutputs + 2 * i, _mm256_and_ps(on, value));
-    }
+    const DelayMemory<EchoLine::kMemorySize>& memory1 = lines[0].memory;
+    const DelayMemory<EchoLine::kMemorySize>& memory2 = lines[1].memory;
+    for (int i = 0; i < wide; i += 4)
+        _mm256_storeu_ps(
+            lineOutputs + 2 * i,
+            _mm256_and_ps(on, interpolateEight(memory1, memory2, starts + 2 * i, fractions + 2 * i)));
     return wide;
 }
 
 __attribute__((target("avx2"))) int EchoLinePair::readFourWide(const ReadStep* steps, float* lineOutputs,
+                                                               std::int32_t* starts, float* fractions,
                                                                int count) {
     using namespace lanes;
+    const int wide = count / 4 * 4;
+    const bool gains = modulated;
+    // The positions first, then the interpolations (as in readFourAtRestWide).
+    {
+        const __m256d bend = _mm256_set_m128d(bendDepth, bendDepth);
+        Int4 index = readIndex;
+        for (int i = 0; i < wide; i += 4) {
+            const Int4 index0 = index;
+            const Int4 index1 = (index0 + 1) & EchoLine::kMask;
+            const Int4 index2 = (index1 + 1) & EchoLine::kMask;
+            const Int4 index3 = (index2 + 1) & EchoLine::kMask;
+            index = (index3 + 1) & EchoLine::kMask;
+            __m256d back01 = _mm256_sub_pd(indexesOfTwo(index0, index1),
+                                           _mm256_set_m128d(steps[i + 1].delay, steps[i].delay));
+            __m256d back23 = _mm256_sub_pd(indexesOfTwo(index2, index3),
+                                           _mm256_set_m128d(steps[i + 3].delay, steps[i + 2].delay));
+            if (gains) { // readAt's bend
+                back01 = _mm256_add_pd(
+                    _mm256_mul_pd(_mm256_cvtps_pd(join(steps[i].cosine, steps[i + 1].cosine)), bend), back01);
+                back23 = _mm256_add_pd(
+                    _mm256_mul_pd(_mm256_cvtps_pd(join(steps[i + 2].cosine, steps[i + 3].cosine)), bend),
+                    back23);
+            }
+            positionsOfEight(_mm256_set_m128(_mm256_cvtpd_ps(back23), _mm256_cvtpd_ps(back01)),
+                             starts + 2 * i, fractions + 2 * i);
+        }
+        readIndex = index;
+    }
     const __m256 on = _mm256_castsi256_ps(
         _mm256_set_m128i(reinterpret_cast<__m128i>(onMaskTwice), reinterpret_cast<__m128i>(onMaskTwice)));
-    const __m256d bend = _mm256_set_m128d(bendDepth, bendDepth);
+    const DelayMemory<EchoLine::kMemorySize>& memory1 = lines[0].memory;
+    const DelayMemory<EchoLine::kMemorySize>& memory2 = lines[1].memory;
+    if (!gains) {
+        for (int i = 0; i < wide; i += 4)
+            _mm256_storeu_ps(
+                lineOutputs + 2 * i,
+                _mm256_and_ps(on, interpolateEight(memory1, memory2, starts + 2 * i, fractions + 2 * i)));
+        return wide;
+    }
+    // readAt's amplitude gain
     const __m128 oneMinusH2 = join(oneMinusH, oneMinusH);
     const __m128 h2 = join(h, h);
     const __m256 oneMinusH4 = _mm256_set_m128(oneMinusH2, oneMinusH2);
     const __m256 h4 = _mm256_set_m128(h2, h2);
-    const int wide = count / 4 * 4;
+    __m256 a{};
     for (int i = 0; i < wide; i += 4) {
-        const Int4 index0 = readIndex;
-        const Int4 index1 = (index0 + 1) & EchoLine::kMask;
-        const Int4 index2 = (index1 + 1) & EchoLine::kMask;
-        const Int4 index3 = (index2 + 1) & EchoLine::kMask;
-        readIndex = (index3 + 1) & EchoLine::kMask;
-        __m256d back01 =
-            _mm256_sub_pd(indexesOfTwo(index0, index1), _mm256_set_m128d(steps[i + 1].delay, steps[i].delay));
-        __m256d back23 = _mm256_sub_pd(indexesOfTwo(index2, index3),
-                                       _mm256_set_m128d(steps[i + 3].delay, steps[i + 2].delay));
-        if (!modulated) {
-            const __m256 value = readEight(lines[0].memory, lines[1].memory,
-                                           _mm256_set_m128(_mm256_cvtpd_ps(back23), _mm256_cvtpd_ps(back01)));
-            _mm256_storeu_ps(lineOutputs + 2 * i, _mm256_and_ps(on, value));
-            continue;
-        }
-        // readAt's bend and gain
-        const __m128 c01 = join(steps[i].cosine, steps[i + 1].cosine);
-        const __m128 c23 = join(steps[i + 2].cosine, steps[i + 3].cosine);
-        back01 = _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(c01), bend), back01);
-        back23 = _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(c23), bend), back23);
-        const __m256 value = readEight(lines[0].memory, lines[1].memory,
-                                       _mm256_set_m128(_mm256_cvtpd_ps(back23), _mm256_cvtpd_ps(back01)));
-        const __m256 a = _mm256_sub_ps(oneMinusH4, _mm256_mul_ps(h4, _mm256_set_m128(c23, c01)));
+        const __m256 c = _mm256_set_m128(join(steps[i + 2].cosine, steps[i + 3].cosine),
+                                         join(steps[i].cosine, steps[i + 1].cosine));
+        a = _mm256_sub_ps(oneMinusH4, _mm256_mul_ps(h4, c));
+        const __m256 value = interpolateEight(memory1, memory2, starts + 2 * i, fractions + 2 * i);
         _mm256_storeu_ps(lineOutputs + 2 * i, _mm256_and_ps(on, _mm256_mul_ps(value, a)));
-        // the gains of the last sample, lanes 2 and 3 zero as readAt leaves them
-        if (i + 4 == wide) lastGain = _mm_movehl_ps(_mm_setzero_ps(), _mm256_extractf128_ps(a, 1));
     }
+    // the gains of the last sample, lanes 2 and 3 zero as readAt leaves them
+    if (wide > 0) lastGain = _mm_movehl_ps(_mm_setzero_ps(), _mm256_extractf128_ps(a, 1));
     return wide;
 }
 
@@ -212,11 +252,14 @@ EchoLinePair::writeFourSaturatedWide(const float* saturated, const float* lineOu
     const __m256i byLine = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
     float* memory1 = lines[0].memory.data();
     float* memory2 = lines[1].memory.data();
+    // The state in locals: the stores into the memories could alias the members.
+    Int4 at = writeIndex;
+    Float4 before = previous;
     const int wide = count / 4 * 4;
     for (int i = 0; i < wide; i += 4) {
         const __m256 y = _mm256_loadu_ps(lineOutputs + 2 * i);
-        const __m256 heard = _mm256_blend_ps(_mm256_permutevar8x32_ps(y, oneLaneBack),
-                                             _mm256_set1_ps(previous[1]), 0b00000001);
+        const __m256 heard =
+            _mm256_blend_ps(_mm256_permutevar8x32_ps(y, oneLaneBack), _mm256_set1_ps(before[1]), 0b00000001);
         __m256 w = _mm256_add_ps(_mm256_loadu_ps(saturated + 2 * i),
                                  _mm256_mul_ps(sign, _mm256_mul_ps(_mm256_mul_ps(cross, heard), minusHalf)));
         w = _mm256_andnot_ps(_mm256_cmp_ps(_mm256_andnot_ps(signBit, w), tiny, _CMP_LT_OS), w);
@@ -224,8 +267,8 @@ EchoLinePair::writeFourSaturatedWide(const float* saturated, const float* lineOu
         // Line 1's four values, then line 2's: each line's slots follow each other (unless the ring
         // ends among them).
         const __m256 lines12 = _mm256_permutevar8x32_ps(w, byLine);
-        const int at1 = writeIndex[0];
-        const int at2 = writeIndex[1];
+        const int at1 = at[0];
+        const int at2 = at[1];
         if (at1 <= EchoLine::kMask - 3 && at2 <= EchoLine::kMask - 3) [[likely]] {
             _mm_storeu_ps(memory1 + at1, _mm256_castps256_ps128(lines12));
             _mm_storeu_ps(memory2 + at2, _mm256_extractf128_ps(lines12, 1));
@@ -237,8 +280,10 @@ EchoLinePair::writeFourSaturatedWide(const float* saturated, const float* lineOu
                 lines[1].memory.set(at2 + j, values[4 + j]);
             }
         }
-        writeIndex = (writeIndex + 4) & EchoLine::kMask;
-        previous = _mm_movehl_ps(_mm_setzero_ps(), _mm256_extractf128_ps(y, 1)); // sample 3, lanes 0 and 1
+        at = (at + 4) & EchoLine::kMask;
+        before = _mm_movehl_ps(_mm_setzero_ps(), _mm256_extractf128_ps(y, 1)); // sample 3, lanes 0 and 1
     }
+    writeIndex = at;
+    previous = before;
     return wide;
 }
