@@ -211,9 +211,13 @@ void Calvane::processLinesSideBySide(const float* e, const float* shares, float*
             stagetiming::mark(stagetiming::kReads);
             // The pitch stage hears nothing of the filters after it: it runs first, in a loop of its own,
             // and the filters' loop holds nothing but their recursions.
-            for (int i = 0; i < n; ++i)
-                storePair(filtered + 2 * i,
-                          both.feedbackInput(loadPair(lineOutputs + 2 * i), e[i], loadPair(shares + 2 * i)));
+            int k = 0;
+            for (; k + 2 <= n; k += 2)
+                store4(filtered + 2 * k,
+                       both.feedbackInputTwo(load4(lineOutputs + 2 * k), e + k, load4(shares + 2 * k)));
+            for (; k < n; ++k)
+                storePair(filtered + 2 * k,
+                          both.feedbackInput(loadPair(lineOutputs + 2 * k), e[k], loadPair(shares + 2 * k)));
             shiftSegment(filtered);
             stagetiming::mark(stagetiming::kShifters);
             both.filterShiftedPairs(filtered, n);

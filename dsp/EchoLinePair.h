@@ -160,6 +160,13 @@ public:
     CALVANE_INLINE lanes::Float4 feedbackInput(lanes::Float4 y, float e, lanes::Float4 shares) const {
         return feedbackScale * y + shares * e;
     }
+    // feedbackInput for two samples (the pairs of two samples in a row; e the two echo inputs).
+    CALVANE_INLINE lanes::Float4 feedbackInputTwo(lanes::Float4 y, const float* e,
+                                                  lanes::Float4 shares) const {
+        using namespace lanes;
+        const Float4 inputs{e[0], e[0], e[1], e[1]};
+        return join(feedbackScale, feedbackScale) * y + shares * inputs;
+    }
     // filterShifted for n pairs in place; the high-pass runs a sample behind the low-pass, so that the two
     // recursions of a step depend on nothing of each other.
     CALVANE_INLINE void filterShiftedPairs(float* pairs, int n) {
