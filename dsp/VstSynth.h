@@ -28,7 +28,10 @@
 // Block loop. Each segment runs in stages over the segment's samples: input conditioning, the echo core
 // (both lines side by side where it can), wet filter, dry mix, meters and output DC blocker. Every unit
 // still sees its samples one by one in order, so the result is what a sample-by-sample loop gives; the
-// stages only keep each unit's state in registers and let the processor overlap samples.
+// stages only keep each unit's state in registers and let the processor overlap samples. A stage whose
+// chain per sample is long runs as several loops; recursions that feed each other run in one loop,
+// skewed by a sample (the input DC blocker runs inside the core's first loop, beside the onset
+// detectors); where the processor has AVX2, some loops take four samples a step (WideLanes.h).
 //
 // All memory, both 2 MiB delay lines included, is part of the object; it is several MiB large, so its
 // owner keeps it on the heap.
