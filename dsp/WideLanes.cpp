@@ -10,8 +10,11 @@ namespace widelanes {
 
 namespace {
 // The processor runs AVX2 with its registers saved by the operating system (the compiler's check asks
-// both).
-const bool kProcessorRunsAvx2 = __builtin_cpu_supports("avx2");
+// both). Asked while the module's constructors run, so the compiler's processor record is filled first.
+const bool kProcessorRunsAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 std::atomic<bool> allowed{true};
 } // namespace
 
