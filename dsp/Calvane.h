@@ -215,20 +215,22 @@ private:
     // one of the lines does not run.
     bool onsetShared = true;
 
-    // Per-segment scratch of `process`: the drift offsets (samples), the lines' onsets (bit 0 line 1,
-    // bit 1 line 2; line 1's detector marks both while shared), the lines' filtered feedback (pairs) and
-    // its saturation's steps (four doubles a sample: the exp's reduction, then e^-2x).
+    // Per-segment scratch of `process`, in stage order: the drift offsets (samples); the echo input and
+    // the levels of the detectors that run (OnsetDetector::mark's layout); the lines' onsets (bit 0 line
+    // 1, bit 1 line 2; line 1's detector marks both while shared); the reads' steps (glide and cosines)
+    // and the AVX2 reads' positions (first neighbour and fraction, pairs); the pitch shifters' steering;
+    // the lines' filtered feedback (pairs) and its saturation's steps (four doubles a sample: the exp's
+    // reduction, then e^-2x).
     double driftOffsets[kMaxSegment] = {};
-    // The segment's echo input, and the levels of the detectors that run (OnsetDetector::mark's layout).
     float echoInput[kMaxSegment] = {};
     alignas(16) float levels[2][kMaxSegment + 4] = {};
     std::uint8_t onsets[kMaxSegment] = {};
-    float filtered[2 * kMaxSegment] = {};
-    alignas(32) double saturationSteps[4 * kMaxSegment] = {};
-    PitchShifterPair::Steering shifterSteering[kMaxSegment] = {};
     EchoLinePair::ReadStep readSteps[kMaxSegment] = {};
     std::int32_t readStarts[2 * kMaxSegment] = {};
     float readFractions[2 * kMaxSegment] = {};
+    PitchShifterPair::Steering shifterSteering[kMaxSegment] = {};
+    float filtered[2 * kMaxSegment] = {};
+    alignas(32) double saturationSteps[4 * kMaxSegment] = {};
 };
 
 template <class Input>
