@@ -9,12 +9,13 @@ packages=(
     libyaml-cpp-dev
     libcairo2-dev libx11-dev libfreetype-dev libfontconfig-dev
     libsndfile1-dev lv2-dev
+    libjack-jackd2-dev
 )
 # What only the tests, benchmarks and fuzz programs need (scripts/test.sh).
 if [ "${1:-build}" = test ]; then
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev
                clang clang-format libclang-rt-14-dev llvm xvfb x11-utils xauth fonts-dejavu-core lilv-utils liblilv-dev sordi
-               valgrind python3)
+               valgrind python3 jackd2)
 fi
 
 missing=()
