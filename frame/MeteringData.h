@@ -37,12 +37,15 @@ public:
     // [audio-thread] update(pairs[2i] * scale, pairs[2i + 1] * scale) for i = 0 .. count - 1, in order,
     // with the same pairs published at the same samples (a level equal to the running maximum may keep
     // the other zero's sign). Only this writer sets the flag, so nothing pauses a window before it
-    // publishes: its samples are taken four values at a time, its state in registers.
+    // publishes: its samples are taken four values at a time, its state in registers. A block that finds
+    // a pair still waiting skips to its end: the reader polls far more slowly than blocks come, so a
+    // poll is noticed at the next block rather than at the sample it happened.
     void update(const float* pairs, int count, float scale) {
         int i = 0;
         while (i < count) {
-            if (levelsReady.load(std::memory_order_acquire) || windowCount >= kWindow) {
-                update(0.0f, 0.0f); // paused, or the sample that publishes a full window: unused either way
+            if (levelsReady.load(std::memory_order_acquire)) return;
+            if (windowCount >= kWindow) {
+                update(0.0f, 0.0f); // the sample that publishes a full window: its levels are unused
                 ++i;
                 continue;
             }
