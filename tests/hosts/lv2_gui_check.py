@@ -61,6 +61,7 @@ JALV_FILE_MENU = (18, 12)
 JALV_SAVE_ITEM = (46, 38)
 JALV_PRESETS_MENU = (60, 12)
 HOST_PRESET_BANK = "Basic Echoes"
+STARTUP_PRESET = "Basic Echoes: All-Round Echo"
 TOLERATED_DIFFERENCE = 0.001  # of the editor's pixels (anti-aliasing at the window's edges)
 # The two level meters at the default zoom step (left, top, right, bottom in pixels).
 METERS = ((791, 105, 818, 251), (791, 357, 818, 503))
@@ -470,24 +471,32 @@ def main():
         # A preset chosen from jalv's own menu while the UI is open. Which preset sits where in the menu
         # follows lilv's order, which varies with the bundle's path; so the panel must equal the render
         # of one preset of that bank, and one that differs from what it showed before.
-        mx, my = session.origin(main_window)
-        session.run("xdotool", "mousemove", str(mx + JALV_PRESETS_MENU[0]), str(my + JALV_PRESETS_MENU[1]), "click",
-                    "1")
-        time.sleep(0.8)
-        # The keyboard walks GTK's menus more reliably than the pointer: Save Preset, Delete Current Preset,
-        # the first bank; into it, its third entry.
-        session.run("xdotool", "key", "--delay", "150", "Down", "Down", "Down", "Right", "Down", "Down", "Return")
-        time.sleep(1.5)
+        # The toolbar showed the start-up program before; should lilv's order put that preset at the entry
+        # picked, the next entry is taken, so that the toolbar has a new name to follow.
         preset_shot = os.path.join(out, "editor-host-preset.png")
-        session.run("import", "-window", window, preset_shot)
         matched = None
-        for number, (label, preset_values) in enumerate(bank_presets(bundle, HOST_PRESET_BANK)):
-            reference = render(render_tool, out, "reference-preset-%d" % number,
-                               [(ports[s][0], v) for s, v in preset_values.items()])
-            if differing_pixels(out, preset_shot, reference, "editor-host-preset-%d" % number,
-                                top=BELOW_TOOLBAR) <= TOLERATED_DIFFERENCE * total:
-                matched, matched_values = label, preset_values
+        for entry in (3, 4):
+            mx, my = session.origin(main_window)
+            session.run("xdotool", "mousemove", str(mx + JALV_PRESETS_MENU[0]), str(my + JALV_PRESETS_MENU[1]),
+                        "click", "1")
+            time.sleep(0.8)
+            # The keyboard walks GTK's menus more reliably than the pointer: Save Preset, Delete Current
+            # Preset, the first bank; into it, the entry.
+            session.run("xdotool", "key", "--delay", "150", "Down", "Down", "Down", "Right",
+                        *(["Down"] * (entry - 1)), "Return")
+            time.sleep(1.5)
+            session.run("import", "-window", window, preset_shot)
+            matched = None
+            for number, (label, preset_values) in enumerate(bank_presets(bundle, HOST_PRESET_BANK)):
+                reference = render(render_tool, out, "reference-preset-%d" % number,
+                                   [(ports[s][0], v) for s, v in preset_values.items()])
+                if differing_pixels(out, preset_shot, reference, "editor-host-preset-%d" % number,
+                                    top=BELOW_TOOLBAR) <= TOLERATED_DIFFERENCE * total:
+                    matched, matched_values = label, preset_values
+                    break
+            if matched != STARTUP_PRESET:
                 break
+            log(out, "jalv's menu entry %d is the start-up program; taking the next" % entry)
         log(out, "after jalv applied a preset of '%s': the panel shows %s" % (
             HOST_PRESET_BANK, "the render of '%s'" % matched if matched else "no preset of that bank"))
         if matched is None:
