@@ -115,7 +115,7 @@ TEST_F(Vst2Module, NamesAndCapabilities) {
     EXPECT_EQ(host->dispatch(effGetNumMidiInputChannels), 1);
     EXPECT_EQ(host->dispatch(effGetNumMidiOutputChannels), 0);
     EXPECT_EQ(host->dispatch(effGetTailSize), 0);
-    EXPECT_EQ(host->dispatch(effGetPlugCategory), kPlugCategUnknown);
+    EXPECT_EQ(host->dispatch(effGetPlugCategory), kPlugCategEffect); // 1: an effect, not an instrument
     EXPECT_EQ(host->dispatch(effCopyProgram, 0), 0);
     EXPECT_EQ(host->dispatch(effStartProcess), 0);
     EXPECT_EQ(host->dispatch(effStopProcess), 0);
