@@ -8,6 +8,7 @@
 #include "PluginFactory.h"
 #include "PresetManager.h"
 #include "Program.h"
+#include "TerminalText.h"
 #include "VstSynth.h"
 
 #include <algorithm>
@@ -174,6 +175,8 @@ bool RenderInstance::selectPreset(const std::string& name, std::string& error) {
     const std::string wanted = folded(name);
     const std::function<bool(const PresetRef&)> readings[] = {
         [&](const PresetRef& preset) { return preset.fullName == name; },
+        // As --list-presets shows it, control characters escaped.
+        [&](const PresetRef& preset) { return TerminalText::escaped(preset.fullName) == name; },
         [&](const PresetRef& preset) { return folded(preset.fullName) == wanted; },
         [&](const PresetRef& preset) { return preset.name == name; },
         [&](const PresetRef& preset) { return folded(preset.name) == wanted; },
