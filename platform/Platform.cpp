@@ -1,8 +1,9 @@
 // Sections: identity · base folders · resource and bundle folders · user folders · file names ·
-// folder walk · comparison · launching programs · version text · atomic writes.
+// folder walk · comparison · launching programs · version text · reading files · atomic writes.
 
 #include "Platform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -483,6 +484,47 @@ std::string buildVersionString(const std::string& version) {
     constexpr const char* architecture = "unknown";
 #endif
     return version + " AU (" + architecture + ")";
+}
+
+// ----------------------------------------------------------------------------------------- reading files
+
+FileOpenResult openRegularFileForReading(const std::string& path, int& fd) {
+    fd = -1;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return errno == ENOENT ? FileOpenResult::missing : FileOpenResult::cannotOpen;
+    // Opening a FIFO for reading waits for a writer, and opening some devices does things: neither is
+    // tried.
+    if (!S_ISREG(status.st_mode)) return FileOpenResult::notRegular;
+    const int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (opened < 0) return errno == ENOENT ? FileOpenResult::missing : FileOpenResult::cannotOpen;
+    if (::fstat(opened, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(opened);
+        return FileOpenResult::notRegular;
+    }
+    const int flags = ::fcntl(opened, F_GETFL);
+    if (flags >= 0) ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK);
+    fd = opened;
+    return FileOpenResult::opened;
+}
+
+bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string& contents) {
+    contents.clear();
+    int fd = -1;
+    if (openRegularFileForReading(path, fd) != FileOpenResult::opened) return false;
+    bool ok = true;
+    char buffer[16384];
+    while (contents.size() <= maxBytes) {
+        const std::size_t wanted = std::min(sizeof buffer, maxBytes + 1 - contents.size());
+        const ssize_t count = ::read(fd, buffer, wanted);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) ok = false;
+        if (count <= 0) break;
+        contents.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(fd);
+    if (!ok) contents.clear();
+    return ok;
 }
 
 // ----------------------------------------------------------------------------------------- atomic writes

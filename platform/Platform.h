@@ -1,7 +1,7 @@
 #pragma once
 
 // Sections: identity · folders · file names and folder walks · comparison · showing things to the user ·
-// version text · atomic file writes.
+// version text · reading files · atomic file writes.
 //
 // Linux mapping of the folder roles:
 //   bundle resources  <bundle>/Contents/Resources/, the bundle being the running module's file minus its
@@ -71,6 +71,17 @@ bool launchBrowserWithLocalFile(const std::string& path);
 
 // version + " AU (" + the architecture this module was built for + ")".
 std::string buildVersionString(const std::string& version);
+
+// Every file the product reads from a path a user or another program controls (presets, themes,
+// preferences, the renderer's inputs) goes through these: a FIFO, a device or a socket there is refused
+// before anything waits on it, so no host hangs at a scan. The path is checked with stat, then opened
+// non-blocking and checked again on the descriptor (a file swapped in between is refused too).
+enum class FileOpenResult { opened, missing, notRegular, cannotOpen };
+// On opened, fd is a close-on-exec descriptor in blocking mode again; the caller closes it.
+FileOpenResult openRegularFileForReading(const std::string& path, int& fd);
+// The whole file, or its first maxBytes + 1 bytes when it is larger (so the caller sees it is too
+// large without it being read whole); false when it cannot be opened, is no regular file or a read fails.
+bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string& contents);
 
 enum class FileWriteResult { written, cannotCreate, writeFailed };
 // Writes contents to a temporary file in the same folder and renames it over path, so an interrupted or

@@ -8,8 +8,6 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace Platform {
@@ -44,14 +42,9 @@ PreferenceValue valueFromScalar(const YAML::Node& node) {
     return text;
 }
 
+// A FIFO or a device at the preferences path is no preferences file: it is never waited on.
 bool readWholeFile(const std::string& path, std::string& text) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxYamlDocumentBytes) return false;
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return true;
+    return readRegularFile(path, kMaxYamlDocumentBytes, text) && text.size() <= kMaxYamlDocumentBytes;
 }
 
 } // namespace
