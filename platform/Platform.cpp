@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cwchar>
 #include <cwctype>
 #include <dirent.h>
@@ -228,18 +229,34 @@ bool pathExists(const std::string& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0;
 }
+
+// The longest start of text, at most maxBytes long, that ends on a UTF-8 character boundary.
+std::size_t characterBoundaryAtMost(const std::string& text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text.size();
+    std::size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80)
+        --end;
+    return end;
+}
 } // namespace
+
+std::size_t fileNameLimit(const std::string& folder) {
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
 
 std::string buildSafeFileName(const std::string& folder, const std::string& name,
                               const std::string& extension) {
-    std::string stem = folder + "/";
+    std::string translated;
     for (const char byte : name)
-        stem += safeFileNameByte(static_cast<unsigned char>(byte));
+        translated += safeFileNameByte(static_cast<unsigned char>(byte));
+    // One byte of the name is one byte of the file name, so a boundary of the name is one here too.
+    const std::size_t limit = fileNameLimit(folder);
     for (unsigned long long number = 0;; ++number) {
-        std::string candidate = stem;
-        if (number > 0) candidate += std::to_string(number);
-        candidate += ".";
-        candidate += extension;
+        const std::string ending = (number > 0 ? std::to_string(number) : std::string()) + "." + extension;
+        const std::size_t room = limit > ending.size() ? limit - ending.size() : 0;
+        const std::string candidate =
+            folder + "/" + translated.substr(0, characterBoundaryAtMost(name, room)) + ending;
         if (!pathExists(candidate)) return candidate;
     }
 }
@@ -529,34 +546,124 @@ bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string&
 
 // ----------------------------------------------------------------------------------------- atomic writes
 
+namespace {
+constexpr const char* kTemporaryMark = ".tmp-";
+
+struct PathParts {
+    std::string folder; // with its trailing "/", or empty for the current folder
+    std::string name;
+};
+PathParts splitPath(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return {{}, path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// Room for the mark, a process id and a counter (up to 20 digits each) after a temporary name's stem.
+constexpr std::size_t kTemporaryTailBytes = 46;
+std::size_t temporaryStemRoom(std::size_t limit) {
+    return limit > kTemporaryTailBytes ? limit - kTemporaryTailBytes : 0;
+}
+// The start of a temporary name for the file called name: cut (anywhere: it is never shown) so that the
+// whole temporary name fits the limit.
+std::string temporaryStem(const std::string& name, std::size_t limit) {
+    return name.substr(0, std::min(name.size(), temporaryStemRoom(limit)));
+}
+
+bool allDigits(const std::string& text, std::size_t from, std::size_t to) {
+    if (from >= to) return false;
+    for (std::size_t i = from; i < to; ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
+// The process id in "<stem>.tmp-<pid>-<n>", or 0 when name is not one of our temporary names: the stem
+// is a document's name (ending in ".yaml") or one cut to fit the limit, so a user's "notes.tmp-2024-05"
+// is never taken for one.
+long temporaryNameOwner(const std::string& name, std::size_t limit) {
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0) return 0;
+    const bool documentStem = mark >= 5 && name.compare(mark - 5, 5, ".yaml") == 0;
+    if (!documentStem && mark != temporaryStemRoom(limit)) return 0;
+    const std::size_t pidStart = mark + std::char_traits<char>::length(kTemporaryMark);
+    const std::size_t dash = name.find('-', pidStart);
+    if (dash == std::string::npos || !allDigits(name, pidStart, dash) ||
+        !allDigits(name, dash + 1, name.size()))
+        return 0;
+    if (dash - pidStart > 9 || name.size() - dash - 1 > 20) return 0;
+    return std::stol(name.substr(pidStart, dash - pidStart));
+}
+
+class StaleTemporarySweep : public DirTreeCallback {
+public:
+    explicit StaleTemporarySweep(const std::string& ofFile) : ofFile(ofFile) {}
+    void handleFile(const std::string& path) override {
+        if (!ofFile.empty()) {
+            const PathParts parts = splitPath(path);
+            const std::string ours = temporaryStem(ofFile, fileNameLimit(parts.folder)) + kTemporaryMark;
+            if (parts.name.compare(0, ours.size(), ours) != 0) return;
+        }
+        if (isStaleTemporaryFile(path)) ::unlink(path.c_str());
+    }
+    std::uintptr_t enterDirectory(const std::string&) override { return 0; }
+    void leaveDirectory(std::uintptr_t) override {}
+
+private:
+    std::string ofFile;
+};
+} // namespace
+
+bool isStaleTemporaryFile(const std::string& path) {
+    const PathParts parts = splitPath(path);
+    const long owner = temporaryNameOwner(parts.name, fileNameLimit(parts.folder));
+    if (owner <= 0) return false;
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    const double age = std::difftime(std::time(nullptr), status.st_mtime);
+    if (age > static_cast<double>(kStaleTemporaryMaxSeconds)) return true;
+    // kill with signal 0 only asks whether the process exists (EPERM: it does, as another user's).
+    const bool ownerGone = ::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH;
+    return ownerGone && age > static_cast<double>(kStaleTemporaryGraceSeconds);
+}
+
+void removeStaleTemporaryFiles(const std::string& folder, unsigned depthLimit, const std::string& ofFile) {
+    StaleTemporarySweep sweep(ofFile);
+    forEachFileInDir(folder, sweep, nullptr, depthLimit);
+}
+
 FileWriteResult writeFileAtomically(const std::string& path, const std::string& contents) {
     static std::atomic<unsigned> counter{0};
     // Same folder as the target, so the rename never crosses file systems; the name does not end in an
     // extension the loaders look for, so a leftover from a crash is never read as a preset.
+    const PathParts parts = splitPath(path);
+    const std::string stem = parts.folder + temporaryStem(parts.name, fileNameLimit(parts.folder));
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+        temporary = stem + kTemporaryMark + std::to_string(getpid()) + "-" + std::to_string(++counter);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return FileWriteResult::cannotCreate;
 
-    bool ok = true;
+    int failure = 0;
     std::size_t written = 0;
-    while (ok && written < contents.size()) {
+    while (failure == 0 && written < contents.size()) {
         const ssize_t count = ::write(fd, contents.data() + written, contents.size() - written);
         if (count < 0 && errno == EINTR) continue;
-        if (count <= 0)
-            ok = false;
+        if (count < 0)
+            failure = errno;
+        else if (count == 0)
+            failure = EIO;
         else
             written += static_cast<std::size_t>(count);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
+    if (failure == 0 && ::fsync(fd) != 0) failure = errno;
+    if (::close(fd) != 0 && failure == 0) failure = errno;
+    if (failure == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
+    if (failure != 0) {
         ::unlink(temporary.c_str());
+        errno = failure;
         return FileWriteResult::writeFailed;
     }
     return FileWriteResult::written;

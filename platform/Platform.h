@@ -52,9 +52,12 @@ std::string getPreferencesFilePath(const std::string& domain);
 std::string appendPathComponent(const std::string& folder, const std::string& name);
 // A path in folder for a file that does not exist yet: the name with unsafe bytes translated (every byte
 // from 0x80 becomes "@", "/" and "\" become "%", so the result never leaves the folder), then a number
-// from 1 when needed, then "." and the extension.
+// from 1 when needed, then "." and the extension. A name too long for the folder's file-name limit is cut
+// at the last UTF-8 character boundary that fits (only the file name: the document keeps the whole name).
 std::string buildSafeFileName(const std::string& folder, const std::string& name,
                               const std::string& extension);
+// The longest file name (in bytes) the file system of folder takes; 255 when it does not say.
+std::size_t fileNameLimit(const std::string& folder);
 // Visits regular files (suffix null: all of them) in directory-listing order; depthLimit 0 is
 // unlimited, 1 is this folder only. Folders starting with "." and symbolic links are skipped.
 void forEachFileInDir(const std::string& folder, DirTreeCallback& callback, const char* suffix,
@@ -85,7 +88,21 @@ bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string&
 
 enum class FileWriteResult { written, cannotCreate, writeFailed };
 // Writes contents to a temporary file in the same folder and renames it over path, so an interrupted or
-// failed write leaves the file that was there untouched.
+// failed write leaves the file that was there untouched. The temporary file is "<name>.tmp-<pid>-<n>",
+// <name> cut so that it fits the file-name limit; on failure errno says why.
 FileWriteResult writeFileAtomically(const std::string& path, const std::string& contents);
+
+// Temporary files of writeFileAtomically that a crash left behind: ours by their name, and stale when
+// the process that wrote one is gone and it is over kStaleTemporaryGraceSeconds old (a save takes well
+// under a second; the grace covers a process of another PID namespace sharing the folder), or when it is
+// over kStaleTemporaryMaxSeconds old whatever its number (a process id is reused in time). Regular files
+// only; links, folders and every other name are left alone.
+inline constexpr long kStaleTemporaryGraceSeconds = 60;
+inline constexpr long kStaleTemporaryMaxSeconds = 3600;
+bool isStaleTemporaryFile(const std::string& path);
+// Removes the stale temporary files in folder (and its subfolders, depthLimit as forEachFileInDir);
+// with ofFile given, only those of the file of that name.
+void removeStaleTemporaryFiles(const std::string& folder, unsigned depthLimit,
+                               const std::string& ofFile = {});
 
 } // namespace Platform

@@ -50,7 +50,11 @@ bool readWholeFile(const std::string& path, std::string& text) {
 } // namespace
 
 PreferencesImplementation::PreferencesImplementation(const std::string& domain)
-    : domain(domain), filePath(getPreferencesFilePath(domain)) {}
+    : domain(domain), filePath(getPreferencesFilePath(domain)) {
+    // The temporary files a crash left while this domain was saved; other files of the folder are not ours.
+    const std::filesystem::path file(filePath);
+    removeStaleTemporaryFiles(file.parent_path().string(), 1, file.filename().string());
+}
 
 std::map<std::string, PreferenceValue> PreferencesImplementation::readAll() const {
     std::map<std::string, PreferenceValue> entries;
