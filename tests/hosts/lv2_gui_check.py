@@ -425,6 +425,16 @@ def main():
         time.sleep(1.0)
         stepped = session.save_state(main_window, os.path.join(out, "saved-state-next-preset"))
         moved = sorted(s for s in stepped if abs(stepped[s] - before.get(s, -1.0)) > 1e-6)
+        if not moved and matched:
+            # The UI's core steps from its own program (it hears the host's preset only as port values),
+            # and the preset after that one may be the very preset jalv applied (lilv's menu order
+            # decides): its ports are already there. One step more must move them.
+            log(out, "next preset from the toolbar: the preset jalv had applied (%s), so no port moved; "
+                     "one step more" % matched)
+            session.click_in(window, NEXT_PRESET)
+            time.sleep(1.0)
+            stepped = session.save_state(main_window, os.path.join(out, "saved-state-next-preset-2"))
+            moved = sorted(s for s in stepped if abs(stepped[s] - before.get(s, -1.0)) > 1e-6)
         log(out, "next preset from the toolbar: %d of %d ports changed in jalv (%s)"
             % (len(moved), len(stepped), ", ".join(moved[:12])))
         if len(moved) < 2:
