@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <cwchar>
 #include <cwctype>
@@ -419,7 +420,62 @@ void keepModuleLoaded() {
     });
 }
 
-bool startDetached(const std::vector<std::string>& arguments) {
+} // namespace
+
+struct Launch::State {
+    std::atomic<Outcome> outcome{Outcome::pending};
+    std::string problem; // written before outcome becomes failed, read after it is seen
+    bool started = false;
+};
+
+Launch::Launch(std::shared_ptr<State> stateIn) : state(std::move(stateIn)) {}
+
+Launch Launch::opened() {
+    auto state = std::make_shared<State>();
+    state->started = true;
+    state->outcome = Outcome::opened;
+    return Launch(state);
+}
+
+Launch Launch::failed(const std::string& problem) {
+    auto state = std::make_shared<State>();
+    state->problem = problem;
+    state->outcome = Outcome::failed;
+    return Launch(state);
+}
+
+Launch::Outcome Launch::outcome() const {
+    return state->outcome.load(std::memory_order_acquire);
+}
+
+std::string Launch::problem() const {
+    return outcome() == Outcome::failed ? state->problem : std::string();
+}
+
+bool Launch::started() const {
+    return state->started;
+}
+
+namespace {
+
+// What xdg-open's documented exit statuses mean for the user.
+std::string exitProblem(int status) {
+    if (WIFSIGNALED(status)) return "xdg-open was ended by signal " + std::to_string(WTERMSIG(status));
+    switch (WEXITSTATUS(status)) {
+    case 2:
+        return "it does not exist (xdg-open)";
+    case 3:
+        return "no program for it was found (xdg-open)";
+    case 4:
+        return "the program xdg-open chose for it failed";
+    default:
+        return "xdg-open failed with exit status " + std::to_string(WEXITSTATUS(status));
+    }
+}
+
+} // namespace
+
+Launch startLaunch(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -452,20 +508,36 @@ bool startDetached(const std::vector<std::string>& arguments) {
     const int failure = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    if (failure != 0) return false;
+    if (failure != 0) {
+        return Launch::failed(failure == ENOENT
+                                  ? arguments[0] + " is not installed (Debian package xdg-utils)"
+                                  : arguments[0] + " could not be started (" + std::strerror(failure) + ")");
+    }
 
+    auto state = std::make_shared<Launch::State>();
+    state->started = true;
     keepModuleLoaded();
     try {
-        std::thread([child] {
+        std::thread([child, state] {
             int status = 0;
-            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            pid_t reaped = -1;
+            while ((reaped = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+            }
+            if (reaped == child && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+                state->outcome.store(Launch::Outcome::opened, std::memory_order_release);
+            } else if (reaped == child) {
+                state->problem = exitProblem(status);
+                state->outcome.store(Launch::Outcome::failed, std::memory_order_release);
             }
         }).detach();
     } catch (...) {
-        // No thread for the reaper: the program still runs; only its exit status is left unreaped.
+        // No thread for the reaper: the program still runs; only its exit status is left unreaped (and
+        // unknown: the launch stays pending).
     }
-    return true;
+    return Launch(state);
 }
+
+namespace {
 
 // xdg-open reads a leading "-" as an option; a relative path is made explicit instead.
 std::string asLocalPathArgument(const std::string& path) {
@@ -474,14 +546,14 @@ std::string asLocalPathArgument(const std::string& path) {
 }
 } // namespace
 
-bool exploreDirectory(const std::string& path) {
-    return startDetached({"xdg-open", asLocalPathArgument(path)});
+Launch exploreDirectory(const std::string& path) {
+    return startLaunch({"xdg-open", asLocalPathArgument(path)});
 }
-bool launchBrowser(const std::string& url) {
-    return startDetached({"xdg-open", url});
+Launch launchBrowser(const std::string& url) {
+    return startLaunch({"xdg-open", url});
 }
-bool launchBrowserWithLocalFile(const std::string& path) {
-    return startDetached({"xdg-open", asLocalPathArgument(path)});
+Launch launchBrowserWithLocalFile(const std::string& path) {
+    return startLaunch({"xdg-open", asLocalPathArgument(path)});
 }
 
 // ------------------------------------------------------------------------------------------ version text

@@ -16,7 +16,9 @@
 
 #include "DirTreeCallback.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace Platform {
 
@@ -66,11 +68,36 @@ void forEachFileInDir(const std::string& folder, DirTreeCallback& callback, cons
 // [any-thread] −1, 0 or 1: the user's collation order (LC_COLLATE) of the case-folded texts.
 int utf8CaseInsensitiveCompare(const std::string& left, const std::string& right);
 
-// [ui-thread] Each starts xdg-open with one argument (never through a shell) and returns at once; true
-// when the program could be started. The child is reaped in the background, so no zombie stays.
-bool exploreDirectory(const std::string& path);
-bool launchBrowser(const std::string& url);
-bool launchBrowserWithLocalFile(const std::string& path);
+// What became of a program started to show something to the user: failed at once when it could not be
+// started, and opened or failed once it has ended (xdg-open's exit status says whether anything opened;
+// it may also run on as long as the program it started). Copies share one outcome. [any-thread]
+class Launch {
+public:
+    enum class Outcome { pending, opened, failed };
+
+    // Outcomes known from the start (the tests' stand-ins hand these back).
+    static Launch opened();
+    static Launch failed(const std::string& problem);
+
+    Outcome outcome() const;
+    // Why it failed, for the user ("xdg-open is not installed"); empty unless failed.
+    std::string problem() const;
+    // The program could be started (whatever it does next).
+    bool started() const;
+
+    struct State;
+
+private:
+    explicit Launch(std::shared_ptr<State> state);
+    friend Launch startLaunch(const std::vector<std::string>& arguments);
+    std::shared_ptr<State> state;
+};
+
+// [ui-thread] Each starts xdg-open with one argument (never through a shell) and returns at once. The
+// child is reaped in the background, so no zombie stays; its exit status becomes the launch's outcome.
+Launch exploreDirectory(const std::string& path);
+Launch launchBrowser(const std::string& url);
+Launch launchBrowserWithLocalFile(const std::string& path);
 
 // version + " AU (" + the architecture this module was built for + ")".
 std::string buildVersionString(const std::string& version);

@@ -3,12 +3,14 @@
 # Usage: scripts/deps.sh [build|test]
 set -euo pipefail
 
-# What building the plug-ins and the command-line programs needs (scripts/main.sh).
+# What building the plug-ins and the command-line programs needs (scripts/main.sh), and xdg-open, with
+# which the editor opens the manual, the user folders and the web page.
 packages=(
     build-essential cmake pkg-config
     libyaml-cpp-dev
     libcairo2-dev libx11-dev libfreetype-dev libfontconfig-dev
     libsndfile1-dev lv2-dev
+    xdg-utils
 )
 # What only the tests, benchmarks and fuzz programs need (scripts/test.sh).
 if [ "${1:-build}" = test ]; then
