@@ -56,24 +56,53 @@ void PluginCore::shutdown() {
 }
 
 void PluginCore::setActiveProgram(Program* program, ParamValueSource source) {
-    engine->handleNewProgram();
+    const Routing& routing = kRouting[source];
+    if (routing.newProgram) engine->handleNewProgram();
     if (program != nullptr)
         for (std::uint64_t i = 0; i < parameterCount; ++i)
             notifyParameterChange(i, program->getParameterValue(i), source);
-    if (kRouting[source].tellEditorProgramChanged && editorCore != nullptr)
+    if (routing.tellEditorProgramChanged && editorCore != nullptr)
         editorCore->programChanged(presetManager.getCurrentCategoryIndex(),
                                    presetManager.getCurrentProgramIndex());
+    tellHost(routing.host, program);
 }
 
 void PluginCore::notifyParameterChange(unsigned long index, float value, ParamValueSource source) {
     if (index >= parameterCount) return;
     const Routing& routing = kRouting[source];
+    if (routing.host == HostNotice::Edit && hostPlugin != nullptr)
+        hostPlugin->automate(static_cast<int>(index), value);
     if (routing.storeInProgram) {
         if (Program* current = presetManager.getCurrentProgram()) current->changeParameterValue(index, value);
     }
     engine->setParameter(static_cast<int>(index), value);
     if (routing.refreshEditor && editorCore != nullptr)
         editorCore->refreshParameter(static_cast<int>(index), value);
+}
+
+// Program-wide notices, once every value has been routed.
+void PluginCore::tellHost(HostNotice notice, const Program* program) {
+    if (hostPlugin == nullptr) return;
+    switch (notice) {
+    case HostNotice::ProgramSwitch:
+        hostPlugin->refreshDisplay();
+        // Hosts such as Ardour only repaint on a display update and keep the values they were last told:
+        // each value goes to the host as an automate notification too, or its parameters (and its
+        // generic panel, automation lanes and saved session) would stay on the previous values.
+        if (program != nullptr)
+            for (std::uint64_t i = 0; i < parameterCount; ++i)
+                hostPlugin->automate(static_cast<int>(i), program->getParameterValue(i));
+        break;
+    case HostNotice::InBlockSwitch:
+        hostPlugin->valuesChangedInBlock();
+        break;
+    case HostNotice::StateReload:
+        hostPlugin->valuesReloaded();
+        break;
+    case HostNotice::None:
+    case HostNotice::Edit:
+        break;
+    }
 }
 
 // Host values are normalised by contract; anything else would end up in the program and the project.
@@ -90,6 +119,16 @@ void PluginCore::selectFactoryProgramByIndex(unsigned long index) {
     setActiveProgram(presetManager.getCurrentProgram(), ProgramSelect);
 }
 
+bool PluginCore::selectProgramFromHost(unsigned long category, unsigned long program) {
+    const std::vector<std::string> categories = presetManager.getCategories();
+    if (category >= categories.size() ||
+        program >= presetManager.getProgramsInCategory(categories[category].c_str()).size())
+        return false;
+    presetManager.selectProgram(category, program);
+    setActiveProgram(presetManager.getCurrentProgram(), HostPresetSelect);
+    return true;
+}
+
 void PluginCore::midiProgramChange(unsigned long program) {
     presetManager.selectProgram(presetManager.getCurrentCategoryIndex(), program);
     setActiveProgram(presetManager.getCurrentProgram(), MidiProgramChange);
@@ -104,49 +143,43 @@ Program* PluginCore::getProgramForProjectSave() {
 }
 
 void PluginCore::programChanged() {
-    Program* current = presetManager.getCurrentProgram();
-    setActiveProgram(current, EditorProgramChange);
-    if (hostPlugin == nullptr) return;
-    hostPlugin->updateDisplay();
-    // Hosts such as Ardour only repaint on a display update and keep the values they were last told:
-    // each value goes to the host as an automate notification too, or its parameters (and its generic
-    // panel and automation lanes) would stay on the previous preset.
-    if (current == nullptr) return;
-    for (std::uint64_t i = 0; i < parameterCount; ++i)
-        hostPlugin->setParameterAutomated(static_cast<int>(i), current->getParameterValue(i));
+    setActiveProgram(presetManager.getCurrentProgram(), EditorProgramChange);
 }
 
+// The compare toggle swapped the program's value sets: the engine, the panel and the host take the values
+// now selected, so the host's parameters never contradict the state it saves.
 void PluginCore::paramValueSetChanged() {
     Program* current = presetManager.getCurrentProgram();
     if (current == nullptr) return;
-    for (std::uint64_t i = 0; i < parameterCount; ++i) {
-        const float value = current->getParameterValue(i);
-        engine->setParameter(static_cast<int>(i), value);
-        if (editorCore != nullptr) editorCore->refreshParameter(static_cast<int>(i), value);
-    }
+    setActiveProgram(current, CompareValueSet);
+}
+
+void PluginCore::routeEdit(unsigned long index, float value, ParamValueSource source) {
+    if (hostPlugin == nullptr || index >= static_cast<unsigned long>(properties->numParams)) return;
+    notifyParameterChange(index, value, source);
 }
 
 void PluginCore::paramValueChanged(unsigned long index, float value) {
-    if (hostPlugin == nullptr || index >= static_cast<unsigned long>(properties->numParams)) return;
-    hostPlugin->setParameterAutomated(static_cast<int>(index), value);
-    notifyParameterChange(index, value, EditorEdit);
+    routeEdit(index, value, EditorEdit);
+}
+
+void PluginCore::randomisedValueChanged(unsigned long index, float value) {
+    routeEdit(index, value, Randomise);
 }
 
 bool PluginCore::notifySizeChange(unsigned int width, unsigned int height) {
-    if (hostPlugin == nullptr) return false;
-    char capability[] = "sizeWindow";
-    if (hostPlugin->canHostDo(capability) == 0) return false;
-    return hostPlugin->sizeWindow(static_cast<int>(width), static_cast<int>(height));
+    if (hostPlugin == nullptr || !hostPlugin->canResizeEditor()) return false;
+    return hostPlugin->resizeEditor(static_cast<int>(width), static_cast<int>(height));
 }
 
 void PluginCore::notifyBeginEdit(unsigned long index) {
     if (hostPlugin != nullptr && index < static_cast<unsigned long>(properties->numParams))
-        hostPlugin->beginEdit(static_cast<int>(index));
+        hostPlugin->beginGesture(static_cast<int>(index));
 }
 
 void PluginCore::notifyEndEdit(unsigned long index) {
     if (hostPlugin != nullptr && index < static_cast<unsigned long>(properties->numParams))
-        hostPlugin->endEdit(static_cast<int>(index));
+        hostPlugin->endGesture(static_cast<int>(index));
 }
 
 void PluginCore::requestForFormattedParameterString(int index, char* text, unsigned long maxLen) {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 class DspEngine;
@@ -34,23 +35,45 @@ public:
         EditorEdit = 4,
         MidiProgramChange = 5,
         ReloadProgram = 6,
+        // The A/B compare switched the current program between its saved and edited values.
+        CompareValueSet = 7,
+        // The randomiser's new values, one by one.
+        Randomise = 8,
+        // The host chose a preset from its own list (a program list, a preset browser).
+        HostPresetSelect = 9,
     };
 
-    // Who hears about a change, by its source. The engine always receives the value.
+    // What the host hears of a change.
+    enum class HostNotice : std::uint8_t {
+        None,          // the host made the change itself, or only the engine needs it
+        Edit,          // each value before it is routed: automate
+        ProgramSwitch, // after every value: refreshDisplay, then automate of each value
+        InBlockSwitch, // after every value, on the audio thread: valuesChangedInBlock
+        StateReload,   // after every value: valuesReloaded
+    };
+
+    // Who hears about a change, by its source; the only place that decides it. The engine always receives
+    // the value; a program-wide source first gives it the handleNewProgram hook when newProgram is set.
     struct Routing {
         bool storeInProgram;
         bool refreshEditor;
         bool tellEditorProgramChanged;
+        bool newProgram;
+        HostNotice host;
     };
     static constexpr Routing kRouting[] = {
-        /* HostAutomation      */ {true, true, false},
-        /* ProgramSelect       */ {false, true, true},
-        /* HostChunk           */ {false, true, true},
-        /* EditorProgramChange */ {false, true, false},
-        /* EditorEdit          */ {true, false, false},
-        /* MidiProgramChange   */ {false, true, true},
-        /* ReloadProgram       */ {false, false, false},
+        /* HostAutomation      */ {true, true, false, false, HostNotice::None},
+        /* ProgramSelect       */ {false, true, true, true, HostNotice::None},
+        /* HostChunk           */ {false, true, true, true, HostNotice::StateReload},
+        /* EditorProgramChange */ {false, true, false, true, HostNotice::ProgramSwitch},
+        /* EditorEdit          */ {true, false, false, false, HostNotice::Edit},
+        /* MidiProgramChange   */ {false, true, true, true, HostNotice::InBlockSwitch},
+        /* ReloadProgram       */ {false, false, false, true, HostNotice::None},
+        /* CompareValueSet     */ {false, true, false, false, HostNotice::ProgramSwitch},
+        /* Randomise           */ {true, false, false, false, HostNotice::Edit},
+        /* HostPresetSelect    */ {false, true, true, true, HostNotice::ProgramSwitch},
     };
+    static constexpr int kSourceCount = static_cast<int>(std::size(kRouting));
 
     // Host chunks beyond this are not preset documents of ours; refusing them keeps a corrupt project
     // from making the instance parse megabytes on the host's main thread.
@@ -77,12 +100,18 @@ public:
     void connectVst2Plugin(HostPluginInterface* adapter) { connectHostAdapter(adapter); }
     void shutdown();
 
+    // Every value of the program, routed by the source's row; then the editor and the host hear of it.
     void setActiveProgram(Program* program, ParamValueSource source);
+    // One value, routed by the source's row.
     void notifyParameterChange(unsigned long index, float value, ParamValueSource source);
     // [any-thread] as the host chooses; often the audio thread.
     void setParameterFromHost(unsigned long index, float value);
     void setProgramFromHost(unsigned long program);
     void selectFactoryProgramByIndex(unsigned long index);
+    // [main-thread] A preset the host chose from the list the adapter gave it (categories and programs in
+    // the toolbar's order); as the toolbar's choice, and the editor and the host hear of it. False when
+    // there is no such program (nothing changes then).
+    bool selectProgramFromHost(unsigned long category, unsigned long program);
     // [audio-thread] inside a block.
     void midiProgramChange(unsigned long program);
     void reloadCurrentProgram();
@@ -92,6 +121,9 @@ public:
     std::int32_t getChunk(void** data, bool isPreset);
     std::int32_t setChunk(void* data, std::int32_t byteSize, bool isPreset);
     Program* loadYamlChunk(const std::string& text);
+
+    // [ui-thread] The randomiser's new value for one parameter.
+    void randomisedValueChanged(unsigned long index, float value);
 
     // EditorToPluginCoreInterface
     void programChanged() override;
@@ -118,6 +150,10 @@ public:
 
 private:
     friend class DspToEditor;
+
+    // An edit from the editor's side (a control, the randomiser): needs an adapter to tell.
+    void routeEdit(unsigned long index, float value, ParamValueSource source);
+    void tellHost(HostNotice notice, const Program* program);
 
     const PluginProperties* properties;
     Parameters* parameters;

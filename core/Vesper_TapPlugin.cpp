@@ -29,6 +29,6 @@ void Vesper_TapPlugin::randomiseParameters(int key, int amount) {
             v = 0.0f;
         else if (v > 1.0f)
             v = 1.0f;
-        paramValueChanged(static_cast<unsigned long>(i), EchoParameters::randomisedValue(i, v));
+        randomisedValueChanged(static_cast<unsigned long>(i), EchoParameters::randomisedValue(i, v));
     }
 }

@@ -50,12 +50,14 @@ public:
 
     // HostPluginInterface: LV2 has no notifications from a plug-in to its host for control inputs, and
     // this plug-in shows no editor, so every one is silent.
-    void setParameterAutomated(int, float) override {}
-    bool beginEdit(int) override { return false; }
-    bool endEdit(int) override { return false; }
-    bool updateDisplay() override { return false; }
-    int canHostDo(char*) override { return 0; }
-    bool sizeWindow(int, int) override { return false; }
+    void automate(int, float) override {}
+    void beginGesture(int) override {}
+    void endGesture(int) override {}
+    void refreshDisplay() override {}
+    void valuesReloaded() override {}
+    void valuesChangedInBlock() override {}
+    bool canResizeEditor() override { return false; }
+    bool resizeEditor(int, int) override { return false; }
     void connectEditor(EditorCore&) override {}
     void detachEditor() override {}
 

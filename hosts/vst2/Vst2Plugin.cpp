@@ -56,8 +56,13 @@ void Vst2Plugin::detachEditor() {
     setEditor(nullptr);
 }
 
-void Vst2Plugin::setParameterAutomated(int index, float value) {
+void Vst2Plugin::setParameterAutomated(VstInt32 index, float value) {
     callHost(audioMasterAutomate, index, 0, nullptr, value);
+}
+
+bool Vst2Plugin::canResizeEditor() {
+    char capability[] = "sizeWindow";
+    return canHostDo(capability) != 0;
 }
 
 void Vst2Plugin::suspend() {

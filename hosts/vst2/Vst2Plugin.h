@@ -24,16 +24,24 @@ public:
     // [main-thread] attaches the host callback; nothing reaches the host before this.
     void connectHost(audioMasterCallback hostCallback) { audioMaster = hostCallback; }
 
-    // HostPluginInterface (the shared signatures also override AudioEffectX's)
+    // HostPluginInterface, in VST 2.4's calls
     void connectEditor(EditorCore& editor) override;
     void detachEditor() override;
+    void automate(int index, float value) override { setParameterAutomated(index, value); }
+    void beginGesture(int index) override { beginEdit(index); }
+    void endGesture(int index) override { endEdit(index); }
+    void refreshDisplay() override { updateDisplay(); }
+    // VST 2.4 hosts read every parameter back after effSetChunk; there is nothing to announce.
+    void valuesReloaded() override {}
+    // audioMasterAutomate is the editor's call, never one to make inside processReplacing: the host reads
+    // the new values when it next asks for them.
+    void valuesChangedInBlock() override {}
+    // The answer to the capability query "sizeWindow": any non-zero answer counts as yes.
+    bool canResizeEditor() override;
+    bool resizeEditor(int width, int height) override { return sizeWindow(width, height); }
+
     // Only tells the host; the core has already routed the value.
-    void setParameterAutomated(int index, float value) override;
-    bool beginEdit(int index) override { return AudioEffectX::beginEdit(index); }
-    bool endEdit(int index) override { return AudioEffectX::endEdit(index); }
-    bool updateDisplay() override { return AudioEffectX::updateDisplay(); }
-    int canHostDo(char* text) override { return AudioEffectX::canHostDo(text); }
-    bool sizeWindow(int width, int height) override { return AudioEffectX::sizeWindow(width, height); }
+    void setParameterAutomated(VstInt32 index, float value) override;
 
     // AudioEffectX
     void open() override {}

@@ -105,28 +105,26 @@ private:
 class FakeHost : public HostPluginInterface {
 public:
     explicit FakeHost(Recorder& record) : record(record) {}
-    void setParameterAutomated(int index, float value) override {
-        record.hostAutomations.push_back({index, value});
-    }
-    bool beginEdit(int index) override { return note("begin " + std::to_string(index)); }
-    bool endEdit(int index) override { return note("end " + std::to_string(index)); }
-    bool updateDisplay() override { return note("updateDisplay"); }
-    int canHostDo(char* text) override {
-        note(std::string("canDo ") + text);
+    void automate(int index, float value) override { record.hostAutomations.push_back({index, value}); }
+    void beginGesture(int index) override { note("begin " + std::to_string(index)); }
+    void endGesture(int index) override { note("end " + std::to_string(index)); }
+    void refreshDisplay() override { note("refreshDisplay"); }
+    void valuesReloaded() override { note("valuesReloaded"); }
+    void valuesChangedInBlock() override { note("valuesChangedInBlock"); }
+    bool canResizeEditor() override {
+        note("canResize");
         return canSize;
     }
-    bool sizeWindow(int w, int h) override {
-        return note("size " + std::to_string(w) + "x" + std::to_string(h));
+    bool resizeEditor(int w, int h) override {
+        note("size " + std::to_string(w) + "x" + std::to_string(h));
+        return true;
     }
     void connectEditor(EditorCore&) override { note("connectEditor"); }
     void detachEditor() override { note("detachEditor"); }
-    int canSize = 1;
+    bool canSize = true;
 
 private:
-    bool note(const std::string& text) {
-        record.hostCalls.push_back(text);
-        return true;
-    }
+    void note(const std::string& text) { record.hostCalls.push_back(text); }
     Recorder& record;
 };
 
@@ -214,12 +212,15 @@ TEST_F(PluginCoreRouting, HostValuesOutsideTheContractNeverReachProgramOrEngine)
     EXPECT_EQ(record.engineValues, (std::vector<std::pair<int, float>>{{8, 1.0f}, {9, 0.0f}}));
 }
 
-// Every source, walked against the routing table: program storage, engine, editor refresh, editor told.
+// Every source, walked against the routing table: program storage, engine, editor refresh, editor told,
+// and what the host hears.
 struct SourceCase {
     PluginCore::ParamValueSource source;
     bool stored;
     bool refreshed;
     bool programChangedTold;
+    bool hostToldEachValue;
+    std::vector<std::string> hostCalls;
 };
 
 class PluginCoreSources : public PluginCoreRouting, public testing::WithParamInterface<SourceCase> {};
@@ -235,17 +236,67 @@ TEST_P(PluginCoreSources, SetActiveProgramRoutesByItsSource) {
     EXPECT_EQ(record.editorRefreshes.size(), c.refreshed ? 39u : 0u);
     EXPECT_EQ(record.editorProgramChanges.size(), c.programChangedTold ? 1u : 0u);
     EXPECT_FLOAT_EQ(current().getParameterValue(4), c.stored ? 0.111f : stored);
-    EXPECT_TRUE(record.hostAutomations.empty());
+    EXPECT_EQ(record.hostCalls, c.hostCalls);
+    ASSERT_EQ(record.hostAutomations.size(), c.hostToldEachValue ? 39u : 0u);
+    for (std::size_t i = 0; i < record.hostAutomations.size(); ++i) {
+        EXPECT_EQ(record.hostAutomations[i].first, static_cast<int>(i));
+        EXPECT_FLOAT_EQ(record.hostAutomations[i].second, copy.getParameterValue(i));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PluginCoreSources,
-                         testing::Values(SourceCase{PluginCore::HostAutomation, true, true, false},
-                                         SourceCase{PluginCore::ProgramSelect, false, true, true},
-                                         SourceCase{PluginCore::HostChunk, false, true, true},
-                                         SourceCase{PluginCore::EditorProgramChange, false, true, false},
-                                         SourceCase{PluginCore::EditorEdit, true, false, false},
-                                         SourceCase{PluginCore::MidiProgramChange, false, true, true},
-                                         SourceCase{PluginCore::ReloadProgram, false, false, false}));
+using Calls = std::vector<std::string>;
+INSTANTIATE_TEST_SUITE_P(
+    Table, PluginCoreSources,
+    testing::Values(
+        SourceCase{PluginCore::HostAutomation, true, true, false, false, {}},
+        SourceCase{PluginCore::ProgramSelect, false, true, true, false, {}},
+        SourceCase{PluginCore::HostChunk, false, true, true, false, Calls{"valuesReloaded"}},
+        SourceCase{PluginCore::EditorProgramChange, false, true, false, true, Calls{"refreshDisplay"}},
+        SourceCase{PluginCore::EditorEdit, true, false, false, true, {}},
+        SourceCase{PluginCore::MidiProgramChange, false, true, true, false, Calls{"valuesChangedInBlock"}},
+        SourceCase{PluginCore::ReloadProgram, false, false, false, false, {}},
+        SourceCase{PluginCore::CompareValueSet, false, true, false, true, Calls{"refreshDisplay"}},
+        SourceCase{PluginCore::Randomise, true, false, false, true, {}},
+        SourceCase{PluginCore::HostPresetSelect, false, true, true, true, Calls{"refreshDisplay"}}));
+
+TEST(PluginCoreRoutingTable, HasARowForEverySource) {
+    EXPECT_EQ(PluginCore::kSourceCount, PluginCore::HostPresetSelect + 1);
+}
+
+// The compare toggle: engine, panel and host all take the value set now selected (the host's saved
+// parameters would otherwise contradict the state it saves).
+TEST_F(PluginCoreRouting, CompareTellsEngineEditorAndHostTheSelectedValues) {
+    core->paramValueChanged(8, 0.4f);
+    record.clear();
+    current().selectValueSet(Program::Original);
+    core->paramValueSetChanged();
+    const float saved = current().getParameterValue(8);
+    EXPECT_NE(saved, 0.4f);
+    EXPECT_EQ(record.engineValues.size(), 39u);
+    EXPECT_EQ(record.editorRefreshes.size(), 39u);
+    EXPECT_EQ(record.hostCalls, (std::vector<std::string>{"refreshDisplay"}));
+    ASSERT_EQ(record.hostAutomations.size(), 39u);
+    EXPECT_FLOAT_EQ(record.hostAutomations[8].second, saved);
+}
+
+// A preset the host picks from its own list: selected as by the toolbar, and the panel and the host hear
+// of it; a choice beyond the lists changes nothing.
+TEST_F(PluginCoreRouting, HostPresetSelectionSelectsAndTellsEveryone) {
+    PresetManager& presets = core->getPresetManager();
+    ASSERT_GE(presets.numCategories(), 2u);
+    const auto programs = presets.getProgramsInCategory(presets.getCategories()[1].c_str());
+    ASSERT_FALSE(programs.empty());
+    EXPECT_TRUE(core->selectProgramFromHost(1, 0));
+    EXPECT_EQ(presets.getCurrentProgram(), programs[0]);
+    EXPECT_EQ(record.editorProgramChanges, (std::vector<std::pair<unsigned long, unsigned long>>{{1, 0}}));
+    EXPECT_EQ(record.hostAutomations.size(), 39u);
+    record.clear();
+    EXPECT_FALSE(core->selectProgramFromHost(1, programs.size()));
+    EXPECT_FALSE(core->selectProgramFromHost(presets.numCategories(), 0));
+    EXPECT_EQ(presets.getCurrentProgram(), programs[0]);
+    EXPECT_TRUE(record.engineValues.empty());
+    EXPECT_TRUE(record.hostCalls.empty());
+}
 
 TEST_F(PluginCoreRouting, MidiProgramChangeInsideABlock) {
     PresetManager& presets = core->getPresetManager();
@@ -269,7 +320,9 @@ TEST_F(PluginCoreRouting, MidiProgramChangeInsideABlock) {
     EXPECT_EQ(record.editorRefreshes.size(), 39u);
     EXPECT_EQ(record.editorProgramChanges,
               (std::vector<std::pair<unsigned long, unsigned long>>{{category, 1}}));
-    EXPECT_TRUE(record.hostCalls.empty()); // no display update for the host
+    // No display update for the host: only the notice that the block changed every value.
+    EXPECT_EQ(record.hostCalls, (std::vector<std::string>{"valuesChangedInBlock"}));
+    EXPECT_TRUE(record.hostAutomations.empty());
 }
 
 TEST_F(PluginCoreRouting, MidiProgramBeyondTheCategoryKeepsTheProgramAndDropsItsEdits) {
@@ -287,7 +340,7 @@ TEST_F(PluginCoreRouting, EditorProgramChangeUpdatesTheHostDisplayAndTellsTheHos
     EXPECT_EQ(record.engineValues.size(), 39u);
     EXPECT_EQ(record.editorRefreshes.size(), 39u);
     EXPECT_TRUE(record.editorProgramChanges.empty());
-    EXPECT_EQ(record.hostCalls, (std::vector<std::string>{"updateDisplay"}));
+    EXPECT_EQ(record.hostCalls, (std::vector<std::string>{"refreshDisplay"}));
     // A host that does not re-read its parameters on a display update still learns the new preset.
     const Program* current = core->getPresetManager().getCurrentProgram();
     ASSERT_EQ(record.hostAutomations.size(), 39u);
@@ -368,10 +421,10 @@ TEST_F(PluginCoreRouting, EditsAndSizeRequestsNeedTheHost) {
     core->notifyEndEdit(3);
     core->notifyBeginEdit(39);
     EXPECT_TRUE(core->notifySizeChange(900, 560));
-    host.canSize = 0;
+    host.canSize = false;
     EXPECT_FALSE(core->notifySizeChange(900, 560));
-    EXPECT_EQ(record.hostCalls, (std::vector<std::string>{"begin 3", "end 3", "canDo sizeWindow",
-                                                          "size 900x560", "canDo sizeWindow"}));
+    EXPECT_EQ(record.hostCalls,
+              (std::vector<std::string>{"begin 3", "end 3", "canResize", "size 900x560", "canResize"}));
 }
 
 // The real instance: factory, engine, presets and randomise.

@@ -29,12 +29,15 @@ inline constexpr int kToolBarViews = 12;
 // The host as the core sees it: records what it is told, answers size requests as set.
 class RecordingHost : public HostPluginInterface {
 public:
-    void setParameterAutomated(int index, float value) override { automations.emplace_back(index, value); }
-    bool beginEdit(int index) override { return note("begin " + std::to_string(index)); }
-    bool endEdit(int index) override { return note("end " + std::to_string(index)); }
-    bool updateDisplay() override { return note("updateDisplay"); }
-    int canHostDo(char* text) override { return std::string(text) == "sizeWindow" ? canSizeWindow : 0; }
-    bool sizeWindow(int width, int height) override {
+    void automate(int index, float value) override { automations.emplace_back(index, value); }
+    void beginGesture(int index) override { note("begin " + std::to_string(index)); }
+    void endGesture(int index) override { note("end " + std::to_string(index)); }
+    void refreshDisplay() override { note("updateDisplay"); }
+    void valuesReloaded() override { note("valuesReloaded"); }
+    // Counted, not noted: it runs on the audio thread, where the tests count allocations.
+    void valuesChangedInBlock() override { ++inBlockChanges; }
+    bool canResizeEditor() override { return canSizeWindow != 0; }
+    bool resizeEditor(int width, int height) override {
         sizeRequests.emplace_back(width, height);
         return grantSize;
     }
@@ -50,6 +53,7 @@ public:
 
     int canSizeWindow = 1;
     bool grantSize = true;
+    int inBlockChanges = 0;
     std::vector<std::pair<int, float>> automations;
     std::vector<std::pair<int, int>> sizeRequests;
     std::vector<std::string> calls;

@@ -4,8 +4,9 @@
 Ardour opens the Calvane editor embedded in its plug-in window (effEditOpen with its own X window as
 parent, effEditIdle from its GUI thread); a screenshot of the editor must match the headless render of the
 same state. A mouse drag on the line-1 "feedback" knob must reach Ardour: the session saved from its GUI
-holds the new value; the toolbar's category and preset steppers change the parameters Ardour holds; a
-zoom step resizes Ardour's plug-in window. Closing the plug-in window and opening it again, and removing the plug-in while its
+holds the new value; after "compare" and after each toolbar step Ardour's saved parameters hold the same 39
+values as the plug-in's own state document in that session; the toolbar's category and preset steppers
+change the parameters Ardour holds; a zoom step resizes Ardour's plug-in window. Closing the plug-in window and opening it again, and removing the plug-in while its
 window is open, must neither crash Ardour nor leave anything of the editor behind (its X window and
 display connection).
 
@@ -20,6 +21,7 @@ Ardour is driven by screen coordinates of its 7.3 default layout on a 1600x1000 
 the first processor of the first strip), as the host recipes in the shared tools found them; when a step
 fails, OUT_DIR/screen-*.png shows where it stood.
 """
+import base64
 import ctypes
 import os
 import re
@@ -62,6 +64,8 @@ NEXT_PRESET = (round(475.8 * 1.4), round(38 * 1.4))
 ZOOM_IN = (round(739 * 1.4), round(18 * 1.4))
 ZOOM_OUT_AT_1_7 = (round(717 * 1.7), round(18 * 1.7))
 ZOOMED_SIZE = (1279, 789)
+# The toolbar's "compare" label (reference 43.36, 9 to 87.728, 27): A/B between the saved and edited values.
+COMPARE = (round(65.5 * 1.4), round(18 * 1.4))
 
 
 class Failure(Exception):
@@ -278,6 +282,33 @@ def saved_value(session_file, parameter):
     return values[parameter]
 
 
+def state_values(session_file):
+    """The 39 values of the plug-in's own state document (the VST chunk) in a saved session, by index."""
+    with open(session_file) as f:
+        chunk = re.search(r"<chunk[^>]*>([^<]*)</chunk>", f.read())
+    if chunk is None:
+        raise Failure("the saved session holds no state chunk")
+    text = base64.b64decode(chunk.group(1)).decode("utf-8")
+    params = text.split("\nParams:\n", 1)
+    if len(params) != 2:
+        raise Failure("the state chunk holds no Params section")
+    # The document lists the parameters in index order, one "  name: value" line each.
+    values = [float(line.split(":")[-1]) for line in params[1].splitlines() if line.startswith("  ")]
+    if len(values) != 39:
+        raise Failure("the state chunk holds %d values, not 39" % len(values))
+    return dict(enumerate(values))
+
+
+def host_contradicts_state(out, session_file, when):
+    """Logs and returns the parameters whose value in Ardour's session differs from the plug-in's state."""
+    host, state = saved_values(session_file), state_values(session_file)
+    differ = sorted(i for i in state if abs(host.get(i, -1.0) - state[i]) > 2e-5)
+    log(out, "%s: Ardour's saved parameters and the plug-in's state document %s" % (
+        when, "agree on all 39 values" if not differ else "differ at " + ", ".join(
+            "%d (%.6f vs %.6f)" % (i, host.get(i, -1.0), state[i]) for i in differ)))
+    return differ
+
+
 def save_session(display, main, session_file):
     """Saves the session from Ardour's GUI (Ctrl+S) and waits for the file."""
     mtime = os.path.getmtime(session_file)
@@ -441,6 +472,21 @@ def main():
             log(out, "FAIL: the drag did not reach Ardour's parameter")
             status = 1
 
+        step = "compare"
+        # A/B back to the saved values: Ardour's parameters must follow the plug-in, or the session it saves
+        # contradicts the state it saves beside them.
+        session_file = os.path.join(session, "check.ardour")
+        click_in_editor(display, COMPARE)
+        display.screenshot(os.path.join(out, "screen-compare.png"))
+        save_session(display, main, session_file)
+        compared = saved_value(session_file, FEED_1)
+        log(out, "compare (\"original\"): the saved session holds feedback 1 = %.4f (the saved value %.4f)"
+            % (compared, before))
+        if abs(compared - before) > 1e-4 or host_contradicts_state(out, session_file, "after compare"):
+            log(out, "FAIL: after compare Ardour's parameters do not hold the plug-in's values")
+            status = 1
+        click_in_editor(display, COMPARE)  # back to the edited values ("current")
+
         step = "step presets from the toolbar"
         # Out of "«Project presets»" into the category before it (its first preset), then its next preset:
         # each step must change the parameters Ardour holds.
@@ -456,6 +502,9 @@ def main():
                 % (name, len(changed), len(after_step), ", ".join(str(i) for i in changed[:12])))
             if not changed:
                 log(out, "FAIL: stepping to the %s did not reach Ardour's parameters" % name)
+                status = 1
+            if host_contradicts_state(out, session_file, "after the %s" % name):
+                log(out, "FAIL: after the %s Ardour's parameters do not hold the plug-in's values" % name)
                 status = 1
 
         step = "zoom"

@@ -27,7 +27,7 @@ Lv2Ui* Lv2Ui::create(const char* bundlePath, const Host& host, LV2UI_Widget* wid
     factory.release(); // from here the UI ends the instance
     // Pushes the first program to the private core and the panel; the ports are not written, because
     // the UI is attached as the core's host only afterwards. The host's values come as port events.
-    ui->core->connectVst2Plugin(ui.get());
+    ui->core->connectHostAdapter(ui.get());
     if (ui->editor == nullptr || !ui->editor->open(host.parentWindow)) return nullptr;
     ui->editorOpen = true;
     ui->window = Lv2UiWindow::newestChild(reinterpret_cast<std::uintptr_t>(host.parentWindow));
@@ -65,57 +65,39 @@ void Lv2Ui::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t form
 
 int Lv2Ui::idle() {
     if (editor != nullptr) editor->idle();
-    // Whatever the toolbar changed without telling the host (a compare, a set of values) reaches the
-    // ports here.
-    mirrorCore(false);
     return 0;
-}
-
-void Lv2Ui::mirrorCore(bool evenIfUnknown) {
-    for (std::uint32_t port = 0; port < Lv2UiPorts::kCount; ++port)
-        if (const auto value = ports.toHost(port, coreValue(port), evenIfUnknown)) write(port, *value);
 }
 
 void Lv2Ui::write(std::uint32_t port, float value) {
     host.write(host.controller, port, sizeof value, 0, &value);
 }
 
-void Lv2Ui::setParameterAutomated(int index, float value) {
+void Lv2Ui::automate(int index, float value) {
     if (index < 0) return;
     const auto port = static_cast<std::uint32_t>(index);
     if (const auto written = ports.toHost(port, value, true)) write(port, *written);
 }
 
-bool Lv2Ui::beginEdit(int index) {
-    if (index < 0 || static_cast<std::uint32_t>(index) >= Lv2UiPorts::kCount) return false;
+void Lv2Ui::beginGesture(int index) {
+    if (index < 0 || static_cast<std::uint32_t>(index) >= Lv2UiPorts::kCount) return;
     ports.setTouched(static_cast<std::uint32_t>(index), true);
-    if (host.touch == nullptr || host.touch->touch == nullptr) return false;
-    host.touch->touch(host.touch->handle, static_cast<std::uint32_t>(index), true);
-    return true;
+    if (host.touch != nullptr && host.touch->touch != nullptr)
+        host.touch->touch(host.touch->handle, static_cast<std::uint32_t>(index), true);
 }
 
-bool Lv2Ui::endEdit(int index) {
-    if (index < 0 || static_cast<std::uint32_t>(index) >= Lv2UiPorts::kCount) return false;
+void Lv2Ui::endGesture(int index) {
+    if (index < 0 || static_cast<std::uint32_t>(index) >= Lv2UiPorts::kCount) return;
     ports.setTouched(static_cast<std::uint32_t>(index), false);
-    if (host.touch == nullptr || host.touch->touch == nullptr) return false;
-    host.touch->touch(host.touch->handle, static_cast<std::uint32_t>(index), false);
-    return true;
+    if (host.touch != nullptr && host.touch->touch != nullptr)
+        host.touch->touch(host.touch->handle, static_cast<std::uint32_t>(index), false);
 }
 
-// The core asks for this after the toolbar changed the program: every port takes the new program's value.
-bool Lv2Ui::updateDisplay() {
-    mirrorCore(true);
-    return true;
+bool Lv2Ui::canResizeEditor() {
+    return host.resize != nullptr && host.resize->ui_resize != nullptr;
 }
 
-int Lv2Ui::canHostDo(char* text) {
-    const bool canResize = host.resize != nullptr && host.resize->ui_resize != nullptr;
-    return text != nullptr && std::strcmp(text, "sizeWindow") == 0 && canResize ? 1 : 0;
-}
-
-bool Lv2Ui::sizeWindow(int width, int height) {
-    if (host.resize == nullptr || host.resize->ui_resize == nullptr) return false;
-    if (host.resize->ui_resize(host.resize->handle, width, height) != 0) return false;
+bool Lv2Ui::resizeEditor(int width, int height) {
+    if (!canResizeEditor() || host.resize->ui_resize(host.resize->handle, width, height) != 0) return false;
     Lv2UiWindow::setFixedSize(window, width, height);
     return true;
 }

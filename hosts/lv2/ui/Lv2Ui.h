@@ -46,24 +46,27 @@ public:
 
     // Control ports only (format 0, one float); everything else is ignored.
     void portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format, const void* buffer);
-    // Serves the editor's window, then writes whatever the private core changed on its own.
+    // Serves the editor's window.
     int idle();
 
-    // HostPluginInterface: edits become port writes framed by touch, program changes a write of every
-    // port, the editor's zoom a resize request.
-    void setParameterAutomated(int index, float value) override;
-    bool beginEdit(int index) override;
-    bool endEdit(int index) override;
-    bool updateDisplay() override;
-    int canHostDo(char* text) override;
-    bool sizeWindow(int width, int height) override;
+    // HostPluginInterface: edits become port writes framed by touch, values the private core changes on its
+    // own (a program, a compare, a randomise) a write of each port that differs, the editor's zoom a resize
+    // request.
+    void automate(int index, float value) override;
+    void beginGesture(int index) override;
+    void endGesture(int index) override;
+    // Every value follows as automate.
+    void refreshDisplay() override {}
+    void valuesReloaded() override {}
+    void valuesChangedInBlock() override {}
+    bool canResizeEditor() override;
+    bool resizeEditor(int width, int height) override;
     void connectEditor(EditorCore& editor) override { this->editor = &editor; }
     void detachEditor() override { editor = nullptr; }
 
 private:
     Lv2Ui(PluginFactory& factory, const Host& host);
     float coreValue(std::uint32_t port) const;
-    void mirrorCore(bool evenIfUnknown);
     void write(std::uint32_t port, float value);
 
     PluginCore* core;
