@@ -328,6 +328,7 @@ TEST_F(ToolBarTest, CreditsShowTheAboutLinesAndStayOpenForTheManual) {
 // when it closes) and a line in the log. Before, nothing happened at all.
 TEST_F(ToolBarTest, LinksThatCannotOpenSaySoInTheEditorAndTheLog) {
     const std::string problem = "xdg-open is not installed (Debian package xdg-utils)";
+    const LoneToolBar first; // sets the resource folder the manual is found in
     const std::string manual = Platform::getPathForAppResource("Docs+PNGs/Calvane.html");
     struct Case {
         const char* link;
@@ -397,7 +398,6 @@ TEST_F(ToolBarTest, AnXdgOpenThatFailsLaterIsReportedAtTheNextIdle) {
     const fs::path folder = testsupport::makeTemporaryFolder("failing-opener");
     const std::string savedPath = std::getenv("PATH");
     setenv("PATH", (folder.string() + ":" + savedPath).c_str(), 1);
-    const std::string manual = Platform::getPathForAppResource("Docs+PNGs/Calvane.html");
     struct Case {
         const char* script;
         const char* problem; // null: nothing to report
@@ -414,6 +414,7 @@ TEST_F(ToolBarTest, AnXdgOpenThatFailsLaterIsReportedAtTheNextIdle) {
         InstanceBench bench;
         ASSERT_TRUE(bench.open());
         ToolBar& toolBar = bench.editor->getToolBar();
+        const std::string manual = Platform::getPathForAppResource("Docs+PNGs/Calvane.html");
         bench.window().click(toolBar.getHelpLink()->getViewSize().getCenter());
         EXPECT_EQ(bench.frame()->getModalView(), nullptr) << "xdg-open has not ended yet";
         ASSERT_NE(toolBar.getLaunchWatcher(), nullptr);
