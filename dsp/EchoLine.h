@@ -35,7 +35,12 @@ public:
     void setBendDepth(float samples);
     void setPitchOn(bool on);
     void setCrossFeed(float amount);
-    void clearMemory() { memory.clear(); }
+    // A memory nothing was written to since it was last zeroed (at construction, say) is not zeroed
+    // again: the engine's first resume and a line switched off twice cost nothing.
+    void clearMemory() {
+        if (memoryWritten) memory.clear();
+        memoryWritten = false;
+    }
 
     // [audio-thread] one sample: e is the echo input, other the other line's output, feed, the phase
     // sign (±1) and this line's share of the input as the block loop reads them. Returns the output.
@@ -70,6 +75,7 @@ public:
         if (w < 1e-30f && w > -1e-30f) w = 0.0f;
 
         memory.set(writeIndex, w);
+        memoryWritten = true;
         writeIndex = writeIndex < kMask ? writeIndex + 1 : 0;
         return y;
     }
@@ -144,6 +150,8 @@ private:
     }
 
     DelayMemory<kMemorySize> memory;
+    // False while every sample of the memory is zero for sure; set by every writer (tick, EchoLinePair).
+    bool memoryWritten = false;
     int writeIndex = 0;
     float delayTarget = 4.0f;
     double sampleRate = 44100.0;

@@ -96,6 +96,7 @@ public:
             line.modulationPhase = modulationPhase[lane];
             line.lastGain = lastGain[lane];
             line.writeIndex = writeIndex[lane];
+            line.memoryWritten = true;
             line.restart = false;
         }
         lowPass.store(on);

@@ -4,6 +4,7 @@
 
 #include "Biquad.h"
 
+#include <cmath>
 #include <cstdint>
 
 // Reports the start of a phrase: the moment a low-passed level envelope of the echo input starts to
@@ -35,8 +36,10 @@ private:
     void redesign(int rateHz);
 
     CALVANE_INLINE bool step(double x) {
-        double r = 4.0 * x;
-        if (r < 0.0) r = -r;
+        // |4x| without a branch: the sign of the input is anybody's guess, and a mispredicted branch
+        // every other sample cost more than the rest of the detector. fabs turns -0 into +0, which the
+        // envelope step below cannot tell apart (envelope - r and r + ... give the same bits).
+        double r = std::fabs(4.0 * x);
         if (r > 0.9999999) r = 0.9999999;
         double env = r + (envelope - r) * coefficient;
         // The echo input always carries dither, so this only matters for a detector fed exact zeros.

@@ -6,7 +6,9 @@
 // Single-slot mailbox for the two echo-line levels, audio thread → editor, without a lock.
 // The writer publishes the maxima of 1024 samples and then pauses until the reader has taken them.
 // levelsReady orders the hand-over: the writer stores both levels before the release-store that sets it,
-// the reader loads them after the acquire-load that sees it.
+// the reader loads them after the acquire-load that sees it. The published levels are atomics (relaxed,
+// plain stores and loads) because clear writes them from the host's main thread whatever the flag says,
+// while the editor may be reading them on its own thread; the running maxima stay the audio thread's.
 class MeteringData {
 public:
     MeteringData() = default;
@@ -19,8 +21,8 @@ public:
         const std::int32_t n = windowCount;
         windowCount = n + 1;
         if (n >= 1024) {
-            levelLeft = peakLeft;
-            levelRight = peakRight;
+            levelLeft.store(peakLeft, std::memory_order_relaxed);
+            levelRight.store(peakRight, std::memory_order_relaxed);
             peakLeft = 0.0f;
             peakRight = 0.0f;
             windowCount = 0;
@@ -34,21 +36,21 @@ public:
     // [ui-thread] true when a new pair was delivered; the arguments are untouched otherwise.
     bool pollLevels(float& left, float& right) const {
         if (!levelsReady.load(std::memory_order_acquire)) return false;
-        left = levelLeft;
-        right = levelRight;
+        left = levelLeft.load(std::memory_order_relaxed);
+        right = levelRight.load(std::memory_order_relaxed);
         levelsReady.store(false, std::memory_order_release);
         return true;
     }
 
     // [main-thread] while processing is off: the published levels read 0 from now on.
     void clear() {
-        levelLeft = 0.0f;
-        levelRight = 0.0f;
+        levelLeft.store(0.0f, std::memory_order_relaxed);
+        levelRight.store(0.0f, std::memory_order_relaxed);
     }
 
 private:
-    float levelLeft = 0.0f;
-    float levelRight = 0.0f;
+    std::atomic<float> levelLeft{0.0f};
+    std::atomic<float> levelRight{0.0f};
     float peakLeft = 0.0f;
     float peakRight = 0.0f;
     mutable std::atomic<bool> levelsReady{false};

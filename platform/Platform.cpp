@@ -703,6 +703,14 @@ void removeStaleTemporaryFiles(const std::string& folder, unsigned depthLimit, c
     forEachFileInDir(folder, sweep, nullptr, depthLimit);
 }
 
+bool getFileStamp(const std::string& path, FileStamp& stamp) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    stamp.sizeBytes = static_cast<std::uint64_t>(status.st_size);
+    stamp.modifiedNs = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    return true;
+}
+
 FileWriteResult writeFileAtomically(const std::string& path, const std::string& contents) {
     static std::atomic<unsigned> counter{0};
     // Same folder as the target, so the rename never crosses file systems; the name does not end in an

@@ -16,6 +16,7 @@
 
 #include "DirTreeCallback.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,15 @@ std::size_t fileNameLimit(const std::string& folder);
 // unlimited, 1 is this folder only. Folders starting with "." and symbolic links are skipped.
 void forEachFileInDir(const std::string& folder, DirTreeCallback& callback, const char* suffix,
                       unsigned depthLimit);
+
+// What tells one version of a file from another without reading it: size and modification time.
+struct FileStamp {
+    std::uint64_t sizeBytes = 0;
+    std::int64_t modifiedNs = 0; // since the epoch
+    bool operator==(const FileStamp&) const = default;
+};
+// [any-thread] The stamp of a regular file (symbolic links followed); false when there is none.
+bool getFileStamp(const std::string& path, FileStamp& stamp);
 
 // [any-thread] −1, 0 or 1: the user's collation order (LC_COLLATE) of the case-folded texts.
 int utf8CaseInsensitiveCompare(const std::string& left, const std::string& right);

@@ -1,5 +1,6 @@
 #include "PresetManager.h"
 
+#include "FactoryBankCache.h"
 #include "Platform.h"
 
 #include <algorithm>
@@ -31,11 +32,15 @@ PresetManager::~PresetManager() = default;
 
 // ---------------------------------------------------------------------------------------------- loading
 
-PresetManager::YamlFileCallback::YamlFileCallback(PresetManager& manager, const std::string& startingCategory)
-    : manager(manager), categoryStack{startingCategory} {}
+PresetManager::YamlFileCallback::YamlFileCallback(PresetManager& manager, const std::string& startingCategory,
+                                                  const std::string& factoryFolder)
+    : manager(manager), categoryStack{startingCategory}, factoryFolder(factoryFolder) {}
 
 void PresetManager::YamlFileCallback::handleFile(const std::string& path) {
-    std::unique_ptr<Program> program = manager.factory.loadYamlPreset(path);
+    // Factory files are read once per process (and again when changed on disk); user files every time.
+    std::unique_ptr<Program> program =
+        factoryFolder.empty() ? manager.factory.loadYamlPreset(path)
+                              : FactoryBankCache::process().loadProgram(factoryFolder, path, manager.factory);
     if (!program) {
         manager.allPresetFilesLoaded = false;
         return;
@@ -58,8 +63,8 @@ void PresetManager::loadPresets() {
     allPresetFilesLoaded = true;
 
     factory.createFactoryPresets();
-    YamlFileCallback factoryFiles(*this, kFactoryPresetsCategory);
     const std::string factoryFolder = Platform::getPresetsDirectory(false);
+    YamlFileCallback factoryFiles(*this, kFactoryPresetsCategory, factoryFolder);
     if (!factoryFolder.empty()) Platform::forEachFileInDir(factoryFolder, factoryFiles, kPresetFileSuffix, 0);
 
     factory.createUserPrograms();
@@ -99,12 +104,15 @@ Program* PresetManager::addProgram(std::unique_ptr<Program> owned, bool select) 
     if (list.empty()) categories.push_back(program->getCategory());
     list.push_back(program);
     if (select) {
-        currentProgram = program;
         std::sort(list.begin(), list.end(), compareProgramNames);
-        currentCategoryIndex = static_cast<std::size_t>(
-            std::find(categories.begin(), categories.end(), program->getCategory()) - categories.begin());
-        currentProgramIndex =
-            static_cast<std::size_t>(std::find(list.begin(), list.end(), program) - list.begin());
+        currentCategoryIndex.store(
+            static_cast<std::size_t>(std::find(categories.begin(), categories.end(), program->getCategory()) -
+                                     categories.begin()),
+            std::memory_order_relaxed);
+        currentProgramIndex.store(
+            static_cast<std::size_t>(std::find(list.begin(), list.end(), program) - list.begin()),
+            std::memory_order_relaxed);
+        currentProgram.store(program, std::memory_order_release);
     }
     return program;
 }
@@ -125,7 +133,7 @@ std::string PresetManager::getCurrentProgramName() const {
 }
 
 void PresetManager::createDefaultProgram() {
-    if (defaultProgram != nullptr) return;
+    if (defaultProgram.load(std::memory_order_relaxed) != nullptr) return;
     factory.startNewProgram();
     std::unique_ptr<Program> program = factory.getProgram();
     if (!program) {
@@ -137,7 +145,7 @@ void PresetManager::createDefaultProgram() {
     program->setName(kInitProgramName);
     program->setCategory(kInitCategory);
     program->markDirty(true);
-    defaultProgram = program.get();
+    defaultProgram.store(program.get(), std::memory_order_release);
     if (programs.empty())
         addProgram(std::move(program), true);
     else
@@ -158,13 +166,15 @@ std::unique_ptr<Program> PresetManager::copyCurrentProgram(const std::string& na
 // -------------------------------------------------------------------------------------------- selection
 
 void PresetManager::selectProgram(std::size_t categoryIndex, std::size_t programIndex) {
-    if (currentProgram != nullptr) currentProgram->revert();
+    if (Program* leaving = currentProgram.load(std::memory_order_acquire)) leaving->revert();
     if (categoryIndex >= categories.size()) return;
-    currentCategoryIndex = categoryIndex;
+    currentCategoryIndex.store(categoryIndex, std::memory_order_relaxed);
     const auto found = programsByCategory.find(categories[categoryIndex]);
     if (found == programsByCategory.end() || programIndex >= found->second.size()) return;
-    currentProgramIndex = programIndex;
-    currentProgram = found->second[programIndex];
+    Program* entering = found->second[programIndex];
+    entering->revert();
+    currentProgramIndex.store(programIndex, std::memory_order_relaxed);
+    currentProgram.store(entering, std::memory_order_release);
 }
 
 // ----------------------------------------------------------------------------------------------- saving

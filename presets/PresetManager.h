@@ -6,6 +6,7 @@
 #include "Program.h"
 #include "ProgramFactory.h"
 
+#include <atomic>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -18,7 +19,9 @@
 // Threads: everything runs on the caller's thread without locks. [ui-thread] and [main-thread] for
 // loading, adding, saving and chunks; selectProgram and the current-program getters also run on the
 // [audio-thread] for MIDI program changes, where they neither allocate, lock nor touch files. The
-// caller must not run a selection and any other call of this class at the same time.
+// current selection (program, category and program index) is published in atomics, so any thread may
+// read it while another selects; the category lists are not: loading and adding must not run while
+// another thread selects.
 class PresetManager {
 public:
     // Fixed categories; folder names are the others. Guillemets are UTF-8 (U+00AB, U+00BB).
@@ -63,11 +66,17 @@ public:
     Program* addConvertedProgram(std::unique_ptr<Program> program, bool savedAsUserPreset);
     std::string getYamlChunkForProgram(const Program* program) const;
 
-    // [audio-thread] The current program, or the default program when none is current (null before
+    // [any-thread] The current program, or the default program when none is current (null before
     // anything was loaded).
-    Program* getCurrentProgram() const { return currentProgram != nullptr ? currentProgram : defaultProgram; }
-    std::size_t getCurrentCategoryIndex() const { return currentCategoryIndex; }
-    std::size_t getCurrentProgramIndex() const { return currentProgramIndex; }
+    Program* getCurrentProgram() const {
+        Program* current = currentProgram.load(std::memory_order_acquire);
+        return current != nullptr ? current : defaultProgram.load(std::memory_order_acquire);
+    }
+    // [any-thread] Each index on its own: a reader may see the category of a switch before its program.
+    std::size_t getCurrentCategoryIndex() const {
+        return currentCategoryIndex.load(std::memory_order_relaxed);
+    }
+    std::size_t getCurrentProgramIndex() const { return currentProgramIndex.load(std::memory_order_relaxed); }
     std::string getCurrentProgramName() const;
     // Makes the "Init" program from the parameter defaults when there is none yet.
     void createDefaultProgram();
@@ -76,7 +85,9 @@ public:
     std::unique_ptr<Program> copyCurrentProgram(const std::string& name) const;
 
     // [audio-thread] Reverts the current program (even when it is selected again), then selects the
-    // program at those indexes; out-of-range indexes change nothing further. No allocation, lock or I/O.
+    // program at those indexes; out-of-range indexes change nothing further. The program selected is
+    // reverted too before it is published: an edit another thread wrote into it while it was being left
+    // (it read the pointer just before that switch) does not come back with it. No allocation, lock or I/O.
     void selectProgram(std::size_t categoryIndex, std::size_t programIndex);
 
     // Saves a new file named after the program in directory (empty: the user presets folder) without
@@ -110,7 +121,10 @@ private:
     // Walk callback: keeps the category of the folder being walked.
     class YamlFileCallback : public Platform::DirTreeCallback {
     public:
-        YamlFileCallback(PresetManager& manager, const std::string& startingCategory);
+        // factoryFolder: the walk is of that factory folder, whose files come through the process's
+        // FactoryBankCache; empty for the user folder, read file by file.
+        YamlFileCallback(PresetManager& manager, const std::string& startingCategory,
+                         const std::string& factoryFolder = {});
         void handleFile(const std::string& path) override;
         std::uintptr_t enterDirectory(const std::string& folderName) override;
         void leaveDirectory(std::uintptr_t token) override;
@@ -118,6 +132,7 @@ private:
     private:
         PresetManager& manager;
         std::vector<std::string> categoryStack; // the token is the depth to return to
+        std::string factoryFolder;
     };
 
     void sortAll();
@@ -126,10 +141,12 @@ private:
     std::vector<std::unique_ptr<Program>> programs;
     std::vector<std::string> categories;
     std::map<std::string, std::vector<Program*>, std::less<>> programsByCategory;
-    std::size_t currentCategoryIndex = 0;
-    std::size_t currentProgramIndex = 0;
-    Program* currentProgram = nullptr;
-    Program* defaultProgram = nullptr;
+    // The selection, read from any thread. The pointers are published with release: a program added on
+    // the main thread (a host chunk) is complete for the thread that loads the pointer.
+    std::atomic<std::size_t> currentCategoryIndex{0};
+    std::atomic<std::size_t> currentProgramIndex{0};
+    std::atomic<Program*> currentProgram{nullptr};
+    std::atomic<Program*> defaultProgram{nullptr};
     std::unique_ptr<Program> unlistedDefaultProgram; // owns "Init" when it was not added to programs
     bool allPresetFilesLoaded = true;
     std::vector<FactoryProgramRef> factoryProgramRefs;

@@ -6,8 +6,9 @@
 #                       installs the hosts, and CALVANE_REQUIRE_REAL_HOSTS=1 makes a missing one fail).
 #   2. build-sanitize/  AddressSanitizer + UndefinedBehaviorSanitizer (g++): the whole suite again; the
 #                       content render check runs its quick form; real-host and valgrind runs skip.
-#   3. build-tsan/      ThreadSanitizer: the editor's thread test only (the core's automation from another
-#                       thread while the UI thread opens, idles, zooms and closes the editor).
+#   3. build-tsan/      ThreadSanitizer (g++): the whole suite again, the four-thread instance test
+#                       (tests/reliability/ThreadSafetyTest.cpp) and the editor's thread test among it;
+#                       the content render check runs its quick form; real-host and valgrind runs skip.
 #   4. build-fuzz/      clang with libFuzzer: every fuzz target for CALVANE_FUZZ_SECONDS (default 20)
 #                       on its seed corpus; any finding fails. CALVANE_FUZZ_SECONDS=0 skips this step.
 # Longer fuzzing by hand: fuzz/run-long.sh.
@@ -44,11 +45,15 @@ LSAN_OPTIONS=suppressions="$PWD/tests/support/lsan.supp":print_suppressions=0 \
 CALVANE_CONTENT_QUICK=1 \
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 900
 
-step "ThreadSanitizer build and the editor's thread test"
+step "ThreadSanitizer build and tests"
 cmake -S . -B build-tsan "${checkingFlags[@]}" -DCALVANE_SANITIZE=thread
-cmake --build build-tsan -j "$jobs" --target editor_thread_tests
+cmake --build build-tsan -j "$jobs"
+# The thread tests are this step's reason to be: a build that lost them fails here.
+threadTests=$(ctest --test-dir build-tsan -N -R '^(ThreadSafety|EditorThreads)\.' | grep -c 'Test *#' || true)
+[ "$threadTests" -ge 2 ] || { echo "ThreadSanitizer build without its thread tests"; exit 1; }
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    ctest --test-dir build-tsan -R '^EditorThreads\.' --output-on-failure --no-tests=error
+CALVANE_CONTENT_QUICK=1 \
+    ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 900
 
 if [ "$fuzzSeconds" != 0 ]; then
     step "Fuzzing: every target for ${fuzzSeconds} s"

@@ -154,6 +154,24 @@ TEST_F(PresetManagerTest, SelectingDiscardsUnsavedEditsEvenOfTheSameProgram) {
     EXPECT_EQ(manager.getCurrentProgramIndex(), 1u);
 }
 
+// A host thread that read the current program just before a switch on the audio thread writes its value
+// into the program being left; that edit must not come back when the program is selected again.
+TEST_F(PresetManagerTest, AnEditThatLandsInAProgramAfterItWasLeftIsGoneWhenItIsSelectedAgain) {
+    factoryPreset("a.yaml", "A", 0.25f);
+    factoryPreset("b.yaml", "B", 0.75f);
+    manager.loadPresets();
+    manager.selectProgram(0, 0);
+    Program* a = manager.getCurrentProgram();
+    const std::size_t mix = indexOf("mix");
+
+    manager.selectProgram(0, 1);
+    a->changeParameterValue(mix, 0.9f); // too late: A is no longer current
+    manager.selectProgram(0, 0);
+    EXPECT_EQ(manager.getCurrentProgram(), a);
+    EXPECT_EQ(a->getParameterValue(mix), 0.25f);
+    EXPECT_FALSE(a->isDirty());
+}
+
 TEST_F(PresetManagerTest, UserPresetNamesAreMatchedExactlyAndOnlyDirectlyInTheUserFolder) {
     userPreset("Init.yaml", "Init");
     userPreset("Sub/deep.yaml", "Deep");

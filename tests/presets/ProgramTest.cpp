@@ -59,15 +59,28 @@ TEST(Program, CopyKeepsEverythingButTheFile) {
     program.setCategory("Short");
     program.setFilePath("/presets/Short/Slap.yaml");
     program.changeParameterValue(1, 0.25f);
+    program.selectValueSet(Program::Original);
     const Program copy(program);
     EXPECT_TRUE(copy.isUnsavedChunk());
     EXPECT_EQ(copy.getFullName(), "Short: Slap");
-    EXPECT_EQ(copy.getParameterValue(1), 0.25f);
+    EXPECT_EQ(copy.getSelectedValueSet(), Program::Original);
+    EXPECT_EQ(copy.getParameterValue(1), 0.5f);
     EXPECT_TRUE(copy.isDirty());
-    Program assigned(39, true);
-    assigned = program;
-    EXPECT_TRUE(assigned.isUnsavedChunk());
-    EXPECT_FALSE(assigned.isFactoryPreset());
+    Program edited(copy);
+    edited.selectValueSet(Program::Current);
+    EXPECT_EQ(edited.getParameterValue(1), 0.25f) << "both sets are copied";
+
+    // Assigning takes the other program's number of parameters along with its values.
+    for (const std::size_t size : {std::size_t{39}, std::size_t{3}, std::size_t{64}}) {
+        Program assigned(size, true);
+        assigned = program;
+        EXPECT_TRUE(assigned.isUnsavedChunk());
+        EXPECT_FALSE(assigned.isFactoryPreset());
+        EXPECT_EQ(assigned.getNumParameters(), 39u);
+        EXPECT_EQ(assigned.getParameterValue(38), 0.5f);
+        assigned.selectValueSet(Program::Current);
+        EXPECT_EQ(assigned.getParameterValue(1), 0.25f);
+    }
 }
 
 } // namespace

@@ -10,11 +10,14 @@
 
 // Index: per-thread counters · allocator (replaced, or sanitizer hooks) · blocking primitives
 
-#if defined(__SANITIZE_ADDRESS__)
-#define CALVANE_HOOKS_UNDER_ASAN 1
+// Under the sanitizers their run time owns malloc: AddressSanitizer's cannot be replaced, and a
+// replacement under ThreadSanitizer is instrumented code that the loader already calls while the run time
+// is still setting up its interceptors (it crashes before main). Their malloc and free hooks count instead.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define CALVANE_HOOKS_UNDER_SANITIZER 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CALVANE_HOOKS_UNDER_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define CALVANE_HOOKS_UNDER_SANITIZER 1
 #endif
 #endif
 
@@ -53,7 +56,7 @@ inline void countLock() {
 
 // ------------------------------------------------------------------------------------------- allocator
 
-#if defined(CALVANE_HOOKS_UNDER_ASAN)
+#if defined(CALVANE_HOOKS_UNDER_SANITIZER)
 
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
                                                                             std::size_t),

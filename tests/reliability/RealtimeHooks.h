@@ -3,8 +3,8 @@
 // Counts calls to the allocator and to blocking primitives made by the calling thread while it is armed.
 // Linked into a test binary, the hooks see the binary's own calls and those of every module it loads:
 //   - allocation and deallocation: malloc, calloc, realloc, free and the aligned allocators are replaced
-//     (operator new and delete end in them); under AddressSanitizer, whose allocator cannot be replaced,
-//     its malloc and free hooks count instead;
+//     (operator new and delete end in them); under AddressSanitizer and ThreadSanitizer, whose run times
+//     own the allocator, their malloc and free hooks count instead;
 //   - locking: pthread mutex, read-write lock, spin lock, condition-variable and semaphore waits are
 //     replaced and forwarded to the C library.
 // Counting is per thread, so other threads (a UI thread, the test framework) never disturb a figure.
