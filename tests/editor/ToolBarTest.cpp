@@ -393,7 +393,8 @@ TEST_F(ToolBarTest, LinksThatCannotOpenSaySoInTheEditorAndTheLog) {
 }
 
 // xdg-open that starts but fails is reported when it ends, at the editor's next idle; one that opens,
-// or still runs when the watch is over (it waits for the browser it started), says nothing.
+// or still runs when the watch is over (it waits for the browser it started), says nothing. The stand-in
+// waits for "go" before it does what its case says, so the click surely returns first.
 TEST_F(ToolBarTest, AnXdgOpenThatFailsLaterIsReportedAtTheNextIdle) {
     const fs::path folder = testsupport::makeTemporaryFolder("failing-opener");
     const std::string savedPath = std::getenv("PATH");
@@ -401,34 +402,48 @@ TEST_F(ToolBarTest, AnXdgOpenThatFailsLaterIsReportedAtTheNextIdle) {
     struct Case {
         const char* script;
         const char* problem; // null: nothing to report
+        bool ends;           // within the watch
     };
     const Case cases[] = {
-        {"exit 3", "no program for it was found (xdg-open)"},
-        {"exit 0", nullptr},
-        {"sleep 30", nullptr},
+        {"exit 3", "no program for it was found (xdg-open)", true},
+        {"exit 0", nullptr, true},
+        {"sleep 2", nullptr, false}, // longer than the rest of the case takes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        std::ofstream(folder / "xdg-open") << "#!/bin/sh\n" << c.script << "\n";
+        fs::remove(folder / "go");
+        fs::remove(folder / "seen");
+        // The stand-in gives up waiting after 5 s, so none outlives the test for long.
+        std::ofstream(folder / "xdg-open") << "#!/bin/sh\ni=0\nwhile [ ! -e '" << (folder / "go").string()
+                                           << "' ] && [ $i -lt 250 ]; do sleep 0.02; i=$((i + 1)); done\n"
+                                           << "touch '" << (folder / "seen").string() << "'\n"
+                                           << c.script << "\n";
         fs::permissions(folder / "xdg-open", fs::perms::owner_all);
         InstanceBench bench;
         ASSERT_TRUE(bench.open());
         ToolBar& toolBar = bench.editor->getToolBar();
         const std::string manual = Platform::getPathForAppResource("Docs+PNGs/Calvane.html");
         bench.window().click(toolBar.getHelpLink()->getViewSize().getCenter());
+        bench.editor->idle();
         EXPECT_EQ(bench.frame()->getModalView(), nullptr) << "xdg-open has not ended yet";
         ASSERT_NE(toolBar.getLaunchWatcher(), nullptr);
-        // Real time for xdg-open, the editor's time for the watch: 100 ms a step, up to the watch's end.
-        cCustomDialogue* error = nullptr;
-        for (std::uint64_t waited = 0; waited <= LaunchWatcher::kWatchMs && error == nullptr; waited += 100) {
-            if (c.problem == nullptr && waited == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            if (c.problem != nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(toolBar.getLaunchWatcher()->pendingCount(), 1u);
+        std::ofstream(folder / "go") << "";
+        for (int wait = 0; wait < 250 && !fs::exists(folder / "seen"); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Real time for xdg-open to end (50 ms a step), the editor's time for the watch (100 ms a step,
+        // short of its end while xdg-open may still be ending).
+        for (int step = 0; step < 90 && c.ends && toolBar.getLaunchWatcher()->pendingCount() > 0; ++step) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
             clock.advance(100);
             bench.editor->idle();
-            error = dynamic_cast<cCustomDialogue*>(bench.frame()->getModalView());
         }
+        EXPECT_EQ(toolBar.getLaunchWatcher()->pendingCount(), c.ends ? 0u : 1u);
+        // Then to the watch's end.
+        clock.advance(LaunchWatcher::kWatchMs);
+        bench.editor->idle();
         EXPECT_EQ(toolBar.getLaunchWatcher()->pendingCount(), 0u);
+        auto* error = dynamic_cast<cCustomDialogue*>(bench.frame()->getModalView());
         if (c.problem == nullptr) {
             EXPECT_EQ(error, nullptr);
             continue;
