@@ -25,11 +25,6 @@ CGain2OnOff::CGain2OnOff(const CRect& size, IControlListener* listener, std::int
                          const ConfigSwitch& switchConfig)
     : CControl(size, listener, tag), config(switchConfig) {}
 
-void CGain2OnOff::setActive(bool state) {
-    active = state;
-    invalid();
-}
-
 void CGain2OnOff::setValue(float newValue) {
     if (const auto accepted = ControlValue::accept(*this, newValue)) {
         CControl::setValue(*accepted);
@@ -68,7 +63,7 @@ void CGain2OnOff::draw(CDrawContext* context) {
     lowerMark.offset(0.0, half);
 
     CColor on = config.on();
-    on.alpha = active ? 255 : FixedColours::kInactiveOnAlpha;
+    on.alpha = isActive() ? 255 : FixedColours::kInactiveOnAlpha;
     const CColor dim = dimColour(config.background());
     const float value = getValueNormalized();
     if (value >= 0.75f) {
@@ -100,6 +95,6 @@ CMouseEventResult CGain2OnOff::onMouseDown(CPoint& /*where*/, const CButtonState
 CGain2OnOff* CGain2OnOff::newCopy() const {
     auto* copy = new CGain2OnOff(getViewSize(), getListener(), getTag(), config);
     ControlValue::copySettings(*this, *copy);
-    copy->active = active;
+    copy->setActive(isActive());
     return copy;
 }

@@ -10,14 +10,10 @@ class CDrawContext;
 // The panel's three-state button (off, half, full): a framed square split into an upper and a lower
 // stage, each with a small mark; half lights the lower stage, full lights both. Each left click moves
 // on by 0.5 and wraps from 1 to 0 (SwitchBehaviour). Colours from the ConfigSwitch record (switch
-// record B). [ui-thread]
+// record B). Inactive, it draws the on colour faded. [ui-thread]
 class CGain2OnOff : public CControl {
 public:
     CGain2OnOff(const CRect& size, IControlListener* listener, std::int32_t tag, const ConfigSwitch& config);
-
-    // Inactive buttons draw the on colour faded; they still take clicks.
-    virtual void setActive(bool state);
-    bool isActive() const { return active; }
 
     // Kept inside minimum..maximum; NaN ignored; repaints.
     void setValue(float newValue) override;
@@ -32,5 +28,4 @@ public:
 
 private:
     const ConfigSwitch& config;
-    bool active = true;
 };

@@ -2,7 +2,7 @@
 
 #include "CDrawContext.h"
 #include "CFrame.h"
-#include "ControlValue.h"
+#include "PanelLayout.h"
 
 #include <algorithm>
 
@@ -11,8 +11,6 @@ namespace {
 constexpr double kChevronGroupWidth = 0.014; // × toolbar width: three chevrons from tip to tip
 constexpr double kChevronSpacing = 0.005;    // × toolbar width
 constexpr double kChevronHeight = 0.56;      // × half height
-constexpr double kReferenceToolbarWidth = 752.0;
-constexpr double kReferenceStepperHeight = 12.0;
 
 CColor lightened(const CColor& colour, int amount) {
     const auto up = [amount](std::uint8_t channel) {
@@ -24,37 +22,14 @@ CColor lightened(const CColor& colour, int amount) {
 } // namespace
 
 CKickPreviousNext::CKickPreviousNext(const CRect& size, IControlListener* listener, std::int32_t tag)
-    : CControl(size, listener, tag) {}
-
-void CKickPreviousNext::ColoursAndConfig(const ConfigKick& newColours) {
-    colours = newColours;
-    invalid();
-}
-
-void CKickPreviousNext::setValue(float newValue) {
-    if (const auto accepted = ControlValue::accept(*this, newValue)) {
-        CControl::setValue(*accepted);
-        invalid();
-    }
-}
-
-CRect CKickPreviousNext::getLeftHalf() const {
-    CRect half = getViewSize();
-    half.right = half.left + half.getWidth() / 2.0;
-    return half;
-}
-
-CRect CKickPreviousNext::getRightHalf() const {
-    CRect half = getViewSize();
-    half.left = half.left + half.getWidth() / 2.0;
-    return half;
-}
+    : CKickButton(size, listener, tag) {}
 
 void CKickPreviousNext::drawChevrons(CDrawContext* context, const CRect& half, bool pointLeft) {
     // The chevrons' size follows the toolbar (the frame's width), not the stepper's own width.
     const double toolbarWidth = getFrame() != nullptr
                                     ? getFrame()->getWidth()
-                                    : kReferenceToolbarWidth * half.getHeight() / kReferenceStepperHeight;
+                                    : PanelLayout::kReferenceWidth * half.getHeight() /
+                                          (PanelLayout::kStepperBottom - PanelLayout::kStepperTop);
     const double spacing = kChevronSpacing * toolbarWidth;
     const double groupWidth = kChevronGroupWidth * toolbarWidth;
     const double depth = std::max(1.0, groupWidth - 2.0 * spacing);
@@ -90,10 +65,6 @@ void CKickPreviousNext::draw(CDrawContext* context) {
     setDirty(false);
 }
 
-KickBehaviour::Values CKickPreviousNext::values() const {
-    return {getValue(), getMin(), getMax(), step};
-}
-
 CMouseEventResult CKickPreviousNext::onMouseDown(CPoint& where, const CButtonState& buttons) {
     const ControlResponse response =
         behaviour.pressStep(where - getViewSize().getTopLeft(), getViewSize().getSize(), buttons, values());
@@ -114,8 +85,6 @@ CMouseEventResult CKickPreviousNext::onMouseExited(CPoint& /*where*/, const CBut
 
 CKickPreviousNext* CKickPreviousNext::newCopy() const {
     auto* copy = new CKickPreviousNext(getViewSize(), getListener(), getTag());
-    ControlValue::copySettings(*this, *copy);
-    copy->colours = colours;
-    copy->step = step;
+    copyKickSettings(*copy);
     return copy;
 }

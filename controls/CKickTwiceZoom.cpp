@@ -1,7 +1,6 @@
 #include "CKickTwiceZoom.h"
 
 #include "CDrawContext.h"
-#include "ControlValue.h"
 
 #include <algorithm>
 #include <numbers>
@@ -15,31 +14,7 @@ constexpr double kSignReach = 0.55;     // × lens radius
 } // namespace
 
 CKickTwiceZoom::CKickTwiceZoom(const CRect& size, IControlListener* listener, std::int32_t tag)
-    : CControl(size, listener, tag) {}
-
-void CKickTwiceZoom::ColoursAndConfig(const ConfigKick& newColours) {
-    colours = newColours;
-    invalid();
-}
-
-void CKickTwiceZoom::setValue(float newValue) {
-    if (const auto accepted = ControlValue::accept(*this, newValue)) {
-        CControl::setValue(*accepted);
-        invalid();
-    }
-}
-
-CRect CKickTwiceZoom::getLeftHalf() const {
-    CRect half = getViewSize();
-    half.right = half.left + half.getWidth() / 2.0;
-    return half;
-}
-
-CRect CKickTwiceZoom::getRightHalf() const {
-    CRect half = getViewSize();
-    half.left = half.left + half.getWidth() / 2.0;
-    return half;
-}
+    : CKickButton(size, listener, tag) {}
 
 void CKickTwiceZoom::drawMagnifier(CDrawContext* context, const CRect& half, bool plus) {
     const double radius = kLensRadius * half.getHeight();
@@ -97,14 +72,12 @@ CMouseEventResult CKickTwiceZoom::onMouseMoved(CPoint& where, const CButtonState
 }
 
 CMouseEventResult CKickTwiceZoom::onMouseUp(CPoint& /*where*/, const CButtonState& /*buttons*/) {
-    apply(behaviour.releaseHold({getValue(), getMin(), getMax(), step}));
+    apply(behaviour.releaseHold(values()));
     return kMouseEventHandled;
 }
 
 CKickTwiceZoom* CKickTwiceZoom::newCopy() const {
     auto* copy = new CKickTwiceZoom(getViewSize(), getListener(), getTag());
-    ControlValue::copySettings(*this, *copy);
-    copy->colours = colours;
-    copy->step = step;
+    copyKickSettings(*copy);
     return copy;
 }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "CControl.h"
-#include "ConfigKick.h"
-#include "KickBehaviour.h"
+#include "CKickButton.h"
 
 #include <cstdint>
 
@@ -10,21 +8,13 @@ class CDrawContext;
 
 // The toolbar's zoom button: a magnifier with a minus sign in the left half and one with a plus sign in
 // the right half. Pressing a half lights it; releasing it lowers or raises the value by the step within
-// minimum..maximum; moving off the pressed half lets go without a step (KickBehaviour). [ui-thread]
-class CKickTwiceZoom : public CControl {
+// minimum..maximum; moving off the pressed half lets go without a step (CKickButton). [ui-thread]
+class CKickTwiceZoom : public CKickButton {
 public:
     CKickTwiceZoom(const CRect& size, IControlListener* listener, std::int32_t tag);
 
-    void ColoursAndConfig(const ConfigKick& colours);
-    const ConfigKick& getColours() const { return colours; }
-    void setStep(float newStep) { step = newStep; }
-    float getStep() const { return step; }
     KickBehaviour::Half getPressedHalf() const { return behaviour.getPressedHalf(); }
-    CRect getLeftHalf() const;
-    CRect getRightHalf() const;
 
-    // Kept inside minimum..maximum; NaN ignored; repaints.
-    void setValue(float newValue) override;
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
@@ -35,8 +25,4 @@ public:
 
 private:
     void drawMagnifier(CDrawContext* context, const CRect& half, bool plus);
-
-    ConfigKick colours;
-    float step = 1.0f;
-    KickBehaviour behaviour;
 };

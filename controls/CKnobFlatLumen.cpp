@@ -76,7 +76,7 @@ void CKnobFlatLumen::drawValueArc(CDrawContext* context, float normalized) {
     path->addArc(circle, screenDegrees(span.from), screenDegrees(span.to), geometry.rangeAngle < 0.0);
     context->setLineStyle(kLineSolid);
     context->setLineWidth(std::max(1.0, kArcLineWidth * getWidth()));
-    context->setFrameColor(active ? config.activeArc() : config.inactive());
+    context->setFrameColor(isActive() ? config.activeArc() : config.inactive());
     context->drawGraphicsPath(*path, CDrawContext::kPathStroked);
 }
 

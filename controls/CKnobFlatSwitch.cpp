@@ -14,7 +14,7 @@
 
 namespace {
 
-// The reference panel width the handle line width is a fraction of (752 / 233 ≈ 3.2 px at zoom 1.0).
+// The handle line width is the editor frame's width over this (about 3.2 px at zoom 1.0).
 constexpr double kHandleLineDivisor = 233.0;
 constexpr double kBodyInset = 0.0714;
 constexpr double kBodyLineWidth = 0.1;
@@ -42,11 +42,6 @@ void CKnobFlatSwitch::setString32(const char* newText) {
     std::string limited = ControlText::limited(newText, kMaxTextLength);
     if (limited == text) return;
     text = std::move(limited);
-    invalid();
-}
-
-void CKnobFlatSwitch::setActive(bool state) {
-    active = state;
     invalid();
 }
 
@@ -212,7 +207,7 @@ void CKnobFlatSwitch::drawIndicator(CDrawContext* context, float normalized) {
                        inner);
     context->setLineWidth(handleLineWidth());
     context->setLineStyle(kLineRound);
-    context->setFrameColor(active ? config.indicator() : config.inactive());
+    context->setFrameColor(isActive() ? config.indicator() : config.inactive());
     context->drawLine(outer, inner);
     context->setLineStyle(kLineSolid);
 }
@@ -294,7 +289,7 @@ void CKnobFlatSwitch::copyKnobSettings(CKnobFlatSwitch& copy) const {
     copy.geometry = geometry;
     copy.text = text;
     copy.font = font;
-    copy.active = active;
+    copy.setActive(isActive());
     copy.compute();
 }
 

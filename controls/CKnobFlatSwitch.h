@@ -16,7 +16,8 @@ class CDrawContext;
 // A flat, vector-drawn rotary control: the mouse, wheel and angle behaviour of every knob on the panel
 // (KnobBehaviour has the event table), with a plain face: body, detent ticks, indicator and value text.
 // CKnobFlatLumen adds the value arc. Colours are read from the ConfigKnob record at every draw, so a
-// theme change shows at the next repaint. [ui-thread]
+// theme change shows at the next repaint. Inactive, the arc and indicator take the inactive colour.
+// [ui-thread]
 //
 // steps: 1 continuous, −1 continuous and centre-referenced, 2 or more detent positions.
 class CKnobFlatSwitch : public CControl {
@@ -34,9 +35,6 @@ public:
     // The outer and inner ends of a line at a value, offset inwards; parent coordinates.
     virtual void valueToPointOffset(float value, double offset, CPoint& outer, CPoint& inner) const;
     virtual void drawString(CDrawContext* context);
-    // Inactive knobs draw their arc and indicator in the inactive colour; they still take input.
-    virtual void setActive(bool state);
-    virtual bool isActive() const { return active; }
     virtual void setStartAngle(double angle);
     virtual void setRangeAngle(double angle);
     virtual double getStartAngle() const { return geometry.startAngle; }
@@ -98,7 +96,6 @@ protected:
     double inset;
     double scale;
     double indicatorOffset;
-    bool active = true;
 
 private:
     // What the cached face was painted for.

@@ -79,11 +79,6 @@ void CMultiSwitch::setLabelsGapV(double gap) {
     invalid();
 }
 
-void CMultiSwitch::setActive(bool state) {
-    active = state;
-    invalid();
-}
-
 void CMultiSwitch::setValue(float newValue) {
     if (const auto accepted = ControlValue::accept(*this, newValue)) {
         CControl::setValue(*accepted);
@@ -140,7 +135,7 @@ void CMultiSwitch::draw(CDrawContext* context) {
         const std::string& label = labels[static_cast<std::size_t>(i)];
         if (!linkIcon && !label.empty()) {
             context->setFont(isSelected ? largeFont : normalFont);
-            context->setFontColor(!active      ? FixedColours::kInactiveGrey
+            context->setFontColor(!isActive()  ? FixedColours::kInactiveGrey
                                   : isSelected ? config.activeText()
                                                : config.inactiveText());
             CRect box = cell;
@@ -177,7 +172,7 @@ CMultiSwitch* CMultiSwitch::newCopy() const {
     copy->momentary = momentary;
     copy->switchBackground = switchBackground;
     copy->backgroundAlpha = backgroundAlpha;
-    copy->active = active;
+    copy->setActive(isActive());
     copy->labelsGap = labelsGap;
     copy->linkIcon = linkIcon;
     return copy;

@@ -15,7 +15,8 @@ class CDrawContext;
 // active text colour in the larger font. One cell is an on/off switch (selected while the value is 0.5
 // or more); n cells select position i at value i / (n − 1) (SwitchBehaviour). In link-icon mode the
 // switch shows two linked rings instead of its label. Colours from the ConfigSwitch record (switch
-// record A), fonts from the scaled font factory so they follow the zoom. [ui-thread]
+// record A), fonts from the scaled font factory so they follow the zoom. Inactive, every label
+// is grey. [ui-thread]
 class CMultiSwitch : public CControl {
 public:
     static constexpr int kMaxPositions = 12;
@@ -41,9 +42,6 @@ public:
     void setBkgdAlpha(int alpha);
     // Moves the labels down inside their cells.
     void setLabelsGapV(double gap);
-    // Inactive switches draw every label grey; they still take clicks.
-    virtual void setActive(bool state);
-    bool isActive() const { return active; }
     int getCount() const { return count; }
     // The selected position, −1 when none (one cell below 0.5).
     int getSelectedPosition() const;
@@ -71,6 +69,5 @@ private:
     bool momentary = false;
     bool switchBackground = false;
     std::uint8_t backgroundAlpha = 255;
-    bool active = true;
     double labelsGap = 0.0;
 };

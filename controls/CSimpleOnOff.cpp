@@ -24,11 +24,6 @@ void CSimpleOnOff::makeSquare() {
     setViewSize(size, false);
 }
 
-void CSimpleOnOff::setActive(bool state) {
-    active = state;
-    invalid();
-}
-
 void CSimpleOnOff::setString32(const char* newText) {
     text = ControlText::limited(newText, kMaxTextLength);
     invalid();
@@ -54,7 +49,7 @@ void CSimpleOnOff::draw(CDrawContext* context) {
     CColor face = config.background();
     if (on) {
         face = config.on();
-        face.alpha = active ? 255 : FixedColours::kInactiveOnAlpha;
+        face.alpha = isActive() ? 255 : FixedColours::kInactiveOnAlpha;
     }
     context->setFillColor(face);
     context->drawRect(inner, kDrawFilled);
@@ -73,7 +68,7 @@ void CSimpleOnOff::draw(CDrawContext* context) {
         font.setSize(0.8 * box.getHeight());
         font.setStyle(kBoldFace);
         context->setFont(font);
-        context->setFontColor(on && active ? config.inactiveText() : config.activeText());
+        context->setFontColor(on && isActive() ? config.inactiveText() : config.activeText());
         box.offset(0.2 * border, 0.5 * border);
         context->drawString(text.c_str(), box, kCenterText);
     }
@@ -91,6 +86,6 @@ CSimpleOnOff* CSimpleOnOff::newCopy() const {
     auto* copy = new CSimpleOnOff(getViewSize(), getListener(), getTag(), config);
     copy->text = text;
     ControlValue::copySettings(*this, *copy);
-    copy->active = active;
+    copy->setActive(isActive());
     return copy;
 }

@@ -10,16 +10,14 @@ class CDrawContext;
 
 // The panel's on/off switch: a framed square, filled with the on colour when on, with a white mark when
 // on and a smaller grey one when off; or, with a text, the text on the filled face. A left click
-// toggles it (SwitchBehaviour). Colours from the ConfigSwitch record (switch record B). [ui-thread]
+// toggles it (SwitchBehaviour). Colours from the ConfigSwitch record (switch record B). Inactive, the on
+// colour is faded. [ui-thread]
 class CSimpleOnOff : public CControl {
 public:
     static constexpr std::size_t kMaxTextLength = 31;
 
     CSimpleOnOff(const CRect& size, IControlListener* listener, std::int32_t tag, const ConfigSwitch& config);
 
-    // Inactive switches draw the on colour faded; they still take clicks.
-    virtual void setActive(bool state);
-    bool isActive() const { return active; }
     // At most 31 bytes; an empty text returns to the square switch with a mark.
     virtual void setString32(const char* text);
     const std::string& getString() const { return text; }
@@ -36,6 +34,5 @@ private:
     void makeSquare();
 
     const ConfigSwitch& config;
-    bool active = true;
     std::string text;
 };

@@ -27,11 +27,6 @@ CSliderNano::CSliderNano(const CRect& size, IControlListener* listener, std::int
     setZoomFactor(kFineDivisor);
 }
 
-void CSliderNano::setActive(bool state) {
-    active = state;
-    invalid();
-}
-
 void CSliderNano::setRectangularHandle(bool state) {
     rectangularHandle = state;
     invalid();
@@ -112,7 +107,7 @@ void CSliderNano::drawTrack(CDrawContext* context, const Layout& parts) {
         context->drawRect(parts.centreToHandle, kDrawFilled);
     } else {
         CColor back = config.trackBack();
-        if (!active && !SliderBehaviour::isHorizontal(getStyle())) back.alpha = kInactiveBackAlpha;
+        if (!isActive() && !SliderBehaviour::isHorizontal(getStyle())) back.alpha = kInactiveBackAlpha;
         context->setFillColor(back);
         context->drawRect(parts.beyondHandle, kDrawFilled);
     }
@@ -121,7 +116,7 @@ void CSliderNano::drawTrack(CDrawContext* context, const Layout& parts) {
 void CSliderNano::drawHandle(CDrawContext* context, const Layout& parts) {
     const float value = getValueNormalized();
     const bool greyRectangle = rectangularHandle && (centreReferenced ? value == 0.5f : value < 0.01f);
-    const CColor fill = active && !greyRectangle ? config.handle() : FixedColours::kInactiveGrey;
+    const CColor fill = isActive() && !greyRectangle ? config.handle() : FixedColours::kInactiveGrey;
     CRect handle = parts.handle;
     const double size = handle.getWidth();
     handle.inset(kHandleInset * size, kHandleInset * size);
@@ -134,7 +129,7 @@ void CSliderNano::drawHandle(CDrawContext* context, const Layout& parts) {
     else
         outline.addEllipse(handle);
     context->drawGraphicsPath(outline, CDrawContext::kPathFilled);
-    if (gradient && active) {
+    if (gradient && isActive()) {
         CGradient shade(CColor(0, 0, 0, 0), CColor(0, 0, 0, 110));
         context->fillLinearGradient(outline, shade, handle.getTopLeft(), handle.getBottomRight());
     }
@@ -161,7 +156,7 @@ void CSliderNano::copySliderSettings(CSliderNano& copy) const {
     copy.setHandleSize(getHandleSize());
     copy.setHandleTravel(getHandleTravel());
     copy.rectangularHandle = rectangularHandle;
-    copy.active = active;
+    copy.setActive(isActive());
     copy.gradient = gradient;
     copy.centreReferenced = centreReferenced;
 }

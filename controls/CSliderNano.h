@@ -10,7 +10,7 @@ class CDrawContext;
 // The panel's flat slider: a thin track, the part of it beyond the handle in the track's back colour
 // (or, centre-referenced, the part between the middle and the handle in its front colour) and a round
 // handle. Input is the toolkit slider's (SliderBehaviour) in free-click mode with the fine divisor 10.2.
-// Colours are read from the ConfigSlider record at every draw. [ui-thread]
+// Colours are read from the ConfigSlider record at every draw. Inactive, the handle is grey. [ui-thread]
 //
 // style: 66 (kVertical | kInverseStyle) vertical, rising with the value; 9 (kHorizontal | kRight)
 // horizontal, growing to the right.
@@ -34,8 +34,6 @@ public:
     CSliderNano(const CRect& size, IControlListener* listener, std::int32_t tag, const ConfigSlider& config,
                 std::int32_t style);
 
-    virtual void setActive(bool state);
-    bool isActive() const { return active; }
     // Zoom is carried by the view's size; kept for callers that announce it.
     virtual void setScaleGUIx(double /*factor*/) {}
     // A square handle instead of a round one.
@@ -70,7 +68,6 @@ protected:
 private:
     CRect lastDrawnSize;
     bool rectangularHandle = false;
-    bool active = true;
     bool gradient = true;
     bool centreReferenced = false;
 };

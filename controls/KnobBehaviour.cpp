@@ -123,7 +123,7 @@ ControlResponse KnobBehaviour::wheel(float distance, const CButtonState& buttons
     if (range == 0.0) return {};
     double step = static_cast<double>(distance) * values.wheelIncrement;
     if (buttons.has(kShift)) step *= 0.1;
-    const double normalized = std::clamp((values.value - values.minimum) / range, 0.0, 1.0) - step;
+    const double normalized = std::clamp((values.value - values.minimum) / range, 0.0, 1.0) + step;
     ControlResponse response;
     setIfChanged(response, values,
                  bounded(values.minimum + std::clamp(normalized, 0.0, 1.0) * range, values));

@@ -31,8 +31,10 @@
 //   move without buttons                 → hover on (redraw when it was off)
 //   release after a press                → hover off, redraw, end
 //   pointer leaves                       → hover off (redraw when it was on)
-//   wheel by d notches (positive up)     → begin, v − d × wheel increment × range (× 0.1 with Shift),
+//   wheel by d notches (positive up)     → begin, v + d × wheel increment × range (× 0.1 with Shift),
 //                                          redraw, end; nothing when the value is already at that end
+//                                          (up raises, as it raises a slider: the toolkit's wheel
+//                                          distances are positive for a notch up)
 // Results stay inside minimum..maximum.
 class KnobBehaviour {
 public:

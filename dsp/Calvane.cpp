@@ -12,11 +12,12 @@
 namespace {
 constexpr float kLevelSmoothingMs = 43.0f;
 
-float bendDepthSamples(int index, float norm, double sampleRateHz) {
+} // namespace
+
+float Calvane::bendDepthSamples(int index, float norm, double sampleRateHz) {
     const float distance = EchoParameters::plainValue(index, norm);
     return distance * distance * static_cast<float>(sampleRateHz) * 0.05f;
 }
-} // namespace
 
 Calvane::Calvane() = default;
 
@@ -72,8 +73,7 @@ void Calvane::setPitch(int line, float norm, double rateHz) {
     const std::size_t l = at(line);
     semitones[l] =
         EchoParameters::plainValue(line == 0 ? EchoParameters::kPitch1 : EchoParameters::kPitch2, norm);
-    // Anything closer to 0 than a thousandth of a semitone is no shift: the shifter is bypassed.
-    pitchOn[l] = semitones[l] <= -0.001f || semitones[l] >= 0.001f;
+    pitchOn[l] = shifts(semitones[l]);
     lines[l].setPitchOn(pitchOn[l]);
     shifters[l].setInterval(semitones[l], rateHz);
 }
@@ -114,7 +114,7 @@ void Calvane::setDrift(float norm) {
     if (mode == EchoParameters::kDriftMode2) {
         drift.setFrequency(6.8f);
         drift.setRandomness(0.5f);
-        driftDepth = 0.0045;
+        driftDepth = kLongestDriftSeconds;
     } else {
         drift.setFrequency(5.0f);
         drift.setRandomness(0.9f);

@@ -92,6 +92,12 @@ public:
     // two lines run side by side, one per lane.
     void process(const float* e, const float* shares, float* lineOutputs, float* wet, int n);
     static constexpr int kMaxSegment = 256;
+    // A delay-time bend's depth in samples for the normalised "env time" value of parameter index.
+    static float bendDepthSamples(int index, float norm, double sampleRateHz);
+    // Anything closer to 0 than a thousandth of a semitone is no shift: the shifter is bypassed.
+    static bool shifts(float semitones) { return semitones <= -0.001f || semitones >= 0.001f; }
+    // The drift's largest excursion of the delay time, in seconds (its strongest mode).
+    static constexpr double kLongestDriftSeconds = 0.0045;
 
     float getMeter1() const { return meters[0]; }
     float getMeter2() const { return meters[1]; }

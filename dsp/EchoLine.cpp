@@ -34,6 +34,5 @@ void EchoLine::setCrossFeed(float amount) {
 }
 
 void EchoLine::updateLoopFactor() {
-    const float boost = pitchOn ? 0.5f : 0.0f;
-    loopFactor = 0.5f * depth * depth + 0.98f + boost - 0.25f * crossFeed;
+    loopFactor = loopFactorOf(depth, pitchOn, crossFeed);
 }

@@ -61,9 +61,7 @@ public:
         const float ownSign = phaseFlipsOwnFeedback ? phaseSign : 1.0f;
         const float y = read(static_cast<double>(delayTarget) + driftOffset - compensation);
 
-        float g = feed * loopFactor;
-        if (g < 0.0f) g = 0.0f;
-        if (g > 1.0f) g = 1.0f;
+        const float g = loopGain(feed, loopFactor);
 
         float w = ownSign * g * y + share * e;
         if (pitchOn) w = shifter.process(w);
@@ -78,6 +76,19 @@ public:
         memoryWritten = true;
         writeIndex = writeIndex < kMask ? writeIndex + 1 : 0;
         return y;
+    }
+
+    // Feedback gain per unit of feed: 0.5 depth² + 0.98, +0.5 with pitch on, -0.25 cross-feed.
+    static float loopFactorOf(float depth, bool pitchOn, float crossFeed) {
+        const float boost = pitchOn ? 0.5f : 0.0f;
+        return 0.5f * depth * depth + 0.98f + boost - 0.25f * crossFeed;
+    }
+    // The gain of one round through the line's own loop before the saturation, which only lowers it.
+    static float loopGain(float feed, float factor) {
+        float g = feed * factor;
+        if (g < 0.0f) g = 0.0f;
+        if (g > 1.0f) g = 1.0f;
+        return g;
     }
 
     // tanh(w) as (1 - e^-2w) / (1 + e^-2w) in double. Beyond |w| = 20 the result rounds to ±1 in single

@@ -270,6 +270,41 @@ double VstSynth::delayTargetSamples(int line, double tempoBpm, double sampleRate
     return syncedSteps(time, triplets) * bar / stepsPerBar(triplets);
 }
 
+double VstSynth::tailSeconds() const {
+    static constexpr EchoParameters::Index kFeeds[] = {kFeed1, kFeed2};
+    static constexpr EchoParameters::Index kDepths[] = {kDepth1, kDepth2};
+    static constexpr EchoParameters::Index kPitches[] = {kPitch1, kPitch2};
+    static constexpr EchoParameters::Index kBends[] = {kEnvTime1, kEnvTime2};
+    // Below this the output has died away: 120 dB under full scale.
+    static constexpr double kQuiet = 1e-6;
+    // The filters' and the output stage's own ringing after the last repeat.
+    static constexpr double kRingSeconds = 0.25;
+    double longestSeconds = 0.0;
+    double gains[2] = {0.0, 0.0};
+    bool on[2] = {false, false};
+    for (int l = 0; l < 2; ++l) {
+        const auto i = static_cast<std::size_t>(l);
+        on[i] = isOn(value(kLines[i].on));
+        if (!on[i]) continue;
+        // The longest the delay gets: its target, stretched by the bend and the drift.
+        const double delaySamples =
+            std::min(delayTargetSamples(l, runningTempo, sampleRate), EchoLine::kLongestDelay) +
+            Calvane::bendDepthSamples(kBends[i], value(kBends[i]), sampleRate);
+        longestSeconds = std::max(longestSeconds, delaySamples / sampleRate + Calvane::kLongestDriftSeconds);
+        const bool pitchOn = Calvane::shifts(plainValue(kPitches[i], value(kPitches[i])));
+        gains[i] = EchoLine::loopGain(value(kFeeds[i]),
+                                      EchoLine::loopFactorOf(value(kDepths[i]), pitchOn, value(kCrossFeed)));
+    }
+    if (!on[0] && !on[1]) return kRingSeconds;
+    // Each line hears half the cross-feed amount of the other one's output, unsaturated.
+    const double coupling = on[0] && on[1] ? 0.5 * static_cast<double>(value(kCrossFeed)) : 0.0;
+    const double half = 0.5 * (gains[0] - gains[1]);
+    const double decay = 0.5 * (gains[0] + gains[1]) + std::sqrt(half * half + coupling * coupling);
+    if (decay >= 1.0 - 1e-9) return std::numeric_limits<double>::infinity();
+    const double repeats = decay <= 0.0 ? 0.0 : std::ceil(std::log(kQuiet) / std::log(decay));
+    return longestSeconds * (repeats + 1.0) + kRingSeconds;
+}
+
 void VstSynth::DoProcess(float** inputs, float** outputs, int frames) {
     core.setTriplets(isOn(value(kTriplets1)), isOn(value(kTriplets2)));
     // A host that reports no usable tempo (0, negative, not a number) keeps the last usable one.

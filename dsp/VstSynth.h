@@ -60,6 +60,10 @@ public:
     void onStartRenderingNextBlock() override {}
     void EventsTickSynth(char status, char data1, char data2) override;
     void setNote(int note, int velocity, bool on) override;
+    // Each line that is on repeats every delay time, its loop gain smaller each round; cross-feed
+    // couples the two lines. Until it is 120 dB down (below anything the make-up gains can raise to
+    // audibility), plus the first repeat's wait.
+    double tailSeconds() const override;
 
     // [any-thread] delay of a line (0 or 1) in samples for a tempo and sample rate, as the block loop computes it
     // from the engine's values.

@@ -3,6 +3,7 @@
 #include "CColor.h"
 #include "CFontDesc.h"
 #include "CRect.h"
+#include "PanelLayout.h"
 
 #include <string>
 
@@ -22,7 +23,7 @@ inline constexpr CColor kButtonColour{255, 102, 102, 144};
 inline constexpr double kFrameLineWidth = 2.0;
 
 // The editor's reference height: a frame this high is at zoom 1.
-inline constexpr double kReferenceHeight = 464.0;
+inline constexpr double kReferenceHeight = PanelLayout::kReferenceHeight;
 
 // One 25th of the rectangle's width and height.
 CPoint unitOf(const CRect& rect);

@@ -1,6 +1,7 @@
 #include "EditorConfiguration.h"
 
 #include "EditorContentView.h"
+#include "PanelRects.h"
 #include "Platform.h"
 
 namespace {
@@ -19,7 +20,7 @@ EditorConfiguration::EditorConfiguration(MeteringData& meteringDataIn, const cha
                                                         "Docs+PNGs/Calvane.html",
                                                         nullptr,
                                                         kMainMenuOptionBits,
-                                                        PanelLayout::kToolBar} {}
+                                                        toCRects(PanelLayout::kToolBar)} {}
 
 EditorConfiguration::~EditorConfiguration() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PanelLayout.h"
 #include "ToolBarOptions.h"
 #include "ZoomableEditorConfiguration.h"
 
@@ -9,11 +10,12 @@
 class EditorContentView;
 class MeteringData;
 
-// Calvane's editor: the 752 × 464 panel in the "Dovev" font, its toolbar settings and its content view.
+// Calvane's editor: the panel of the layout table's reference size in the "Dovev" font, its toolbar
+// settings and its content view.
 class EditorConfiguration : public ZoomableEditorConfiguration {
 public:
-    static constexpr double kReferenceWidth = 752.0;
-    static constexpr double kReferenceHeight = 464.0;
+    static constexpr double kReferenceWidth = PanelLayout::kReferenceWidth;
+    static constexpr double kReferenceHeight = PanelLayout::kReferenceHeight;
     static constexpr const char* kFontName = "Dovev";
     static constexpr const char* kFontFile = "Fonts/Dovev.ttf";
 

@@ -24,9 +24,11 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <locale.h>
 #include <vector>
 
 // Index: construction · open, close, idle · painting and zoom · value changes · derived displays and
@@ -117,98 +119,69 @@ void EditorContentView::idle() {
 
 namespace {
 
-// The parameter controls in their creation order.
-constexpr std::array<int, EditorContentView::kNumParameters> kCreationOrder{
-    2,  15, 8,  21, 5,  35, 6,  7, 9,  10, 11, 18, 19, 36, 20, 22, 23, 24, 0, 1,
-    13, 26, 32, 14, 27, 12, 25, 3, 16, 4,  17, 37, 38, 29, 30, 28, 33, 34, 31};
+using PanelLayout::Kind;
 
-// What each parameter is on the panel: its control class and settings.
-enum class Kind {
-    kKnob,
-    kCentreKnob,
-    kSteppedKnob,
-    kHighPassKnob,
-    kSlider,
-    kMixSlider,
-    kCrossfeed,
-    kOnOff,
-    kLineSwitch,
-    kLinkSwitch,
-    kTripletsSwitch,
-    kThreeState
-};
-
-constexpr std::array<Kind, EditorContentView::kNumParameters> kKinds{
-    Kind::kSlider,      Kind::kMixSlider,      Kind::kKnob,          Kind::kOnOff,        // 0..3
-    Kind::kLineSwitch,  Kind::kKnob,           Kind::kKnob,          Kind::kSteppedKnob,  // 4..7
-    Kind::kKnob,        Kind::kKnob,           Kind::kHighPassKnob,  Kind::kCentreKnob,   // 8..11
-    Kind::kOnOff,       Kind::kSlider,         Kind::kCentreKnob,    Kind::kKnob,         // 12..15
-    Kind::kOnOff,       Kind::kLineSwitch,     Kind::kKnob,          Kind::kKnob,         // 16..19
-    Kind::kSteppedKnob, Kind::kKnob,           Kind::kKnob,          Kind::kHighPassKnob, // 20..23
-    Kind::kCentreKnob,  Kind::kOnOff,          Kind::kSlider,        Kind::kCentreKnob,   // 24..27
-    Kind::kLinkSwitch,  Kind::kLinkSwitch,     Kind::kLinkSwitch,    Kind::kCrossfeed,    // 28..31
-    Kind::kSlider,      Kind::kThreeState,     Kind::kThreeState,    Kind::kCentreKnob,   // 32..35
-    Kind::kCentreKnob,  Kind::kTripletsSwitch, Kind::kTripletsSwitch};                    // 36..38
-
-constexpr bool isKnob(Kind kind) {
-    return kind == Kind::kKnob || kind == Kind::kCentreKnob || kind == Kind::kSteppedKnob ||
-           kind == Kind::kHighPassKnob;
-}
-
-// The knob sizes the faces were drawn for: a 52-wide knob gets 1 more on every side, a 41-wide one 3.
-CRect widenedKnobRect(CRect rect) {
-    if (rect.getWidth() == 52.0)
-        rect.extend(1.0, 1.0);
-    else if (rect.getWidth() == 41.0)
-        rect.extend(3.0, 3.0);
+// The knob sizes the faces were drawn for, at the painted size.
+CRect sizedByRule(CRect rect, PanelLayout::SizeRule rule) {
+    if (rule != PanelLayout::SizeRule::kKnobFace) return rect;
+    if (rect.getWidth() == PanelLayout::kKnobFaceWide)
+        rect.extend(PanelLayout::kKnobFaceWideGrowth, PanelLayout::kKnobFaceWideGrowth);
+    else if (rect.getWidth() == PanelLayout::kKnobFaceNarrow)
+        rect.extend(PanelLayout::kKnobFaceNarrowGrowth, PanelLayout::kKnobFaceNarrowGrowth);
     return rect;
 }
 
 } // namespace
 
-void EditorContentView::createControls() {
-    for (int index : kCreationOrder) {
-        const auto i = static_cast<std::size_t>(index);
-        const Kind kind = kKinds[i];
-        controls[i] = nullptr;
-        if ((isKnob(kind) || kind == Kind::kOnOff) && !(layoutRects[i].getWidth() > 0.0)) continue;
-        CControl* control = nullptr;
-        if (isKnob(kind)) {
-            layoutRects[i] = widenedKnobRect(layoutRects[i]);
-            const int steps = kind == Kind::kCentreKnob    ? -1
-                              : kind == Kind::kSteppedKnob ? EchoParameters::row(index).steps
-                                                           : 1;
-            auto* knob =
-                new CKnobFlatLumen(layoutRects[i], this, index, appearanceController.configKnob, steps);
-            if (kind == Kind::kHighPassKnob) knob->DoCurve(true, true);
-            control = knob;
-        } else if (kind == Kind::kSlider || kind == Kind::kMixSlider || kind == Kind::kCrossfeed) {
-            auto* slider = new CSliderNano(layoutRects[i], this, index, appearanceController.configSlider,
-                                           kind == Kind::kCrossfeed ? 9 : 66);
-            slider->setGradient(false);
-            slider->setCentreReferenced(kind == Kind::kMixSlider);
-            slider->setDirty();
-            control = slider;
-        } else if (kind == Kind::kOnOff) {
-            control = new CSimpleOnOff(layoutRects[i], this, index, appearanceController.configSwitchB);
-        } else if (kind == Kind::kThreeState) {
-            control = new CGain2OnOff(layoutRects[i], this, index, appearanceController.configSwitchB);
-        } else {
-            auto* multi = new CMultiSwitch(layoutRects[i], this, index, 1, fontFactory,
-                                           appearanceController.configSwitchA);
-            const char* label = kind == Kind::kLinkSwitch ? "æ" // not drawn: the icon stands in its place
-                                : kind == Kind::kTripletsSwitch ? "24"
-                                : index == kLine1On             ? "delay 1"
-                                                                : "delay 2";
-            multi->setLabels(std::vector<std::string>{label});
-            multi->setSwitchBkground(true);
-            if (kind == Kind::kLinkSwitch) {
-                multi->linkIcon = true;
-                multi->setBkgdAlpha(128);
-            }
-            control = multi;
+CControl* EditorContentView::createControl(const PanelLayout::Control& row) {
+    const int index = row.parameter;
+    const auto i = static_cast<std::size_t>(index);
+    const Kind kind = row.kind;
+    if (PanelLayout::needsWidth(kind) && !(layoutRects[i].getWidth() > 0.0)) return nullptr;
+    layoutRects[i] = sizedByRule(layoutRects[i], row.sizeRule);
+    const CRect& rect = layoutRects[i];
+    if (PanelLayout::isKnob(kind)) {
+        const int steps = kind == Kind::kCentreKnob    ? -1
+                          : kind == Kind::kSteppedKnob ? EchoParameters::row(index).steps
+                                                       : 1;
+        auto* knob = new CKnobFlatLumen(rect, this, index, appearanceController.configKnob, steps);
+        if (kind == Kind::kHighPassKnob) knob->DoCurve(true, true);
+        return knob;
+    }
+    switch (kind) {
+    case Kind::kSlider:
+    case Kind::kMixSlider:
+    case Kind::kCrossfeed: {
+        auto* slider = new CSliderNano(rect, this, index, appearanceController.configSlider,
+                                       kind == Kind::kCrossfeed ? 9 : 66);
+        slider->setGradient(false);
+        slider->setCentreReferenced(kind == Kind::kMixSlider);
+        slider->setDirty();
+        return slider;
+    }
+    case Kind::kOnOff:
+        return new CSimpleOnOff(rect, this, index, appearanceController.configSwitchB);
+    case Kind::kThreeState:
+        return new CGain2OnOff(rect, this, index, appearanceController.configSwitchB);
+    default: {
+        auto* multi = new CMultiSwitch(rect, this, index, 1, fontFactory, appearanceController.configSwitchA);
+        // The link switches' label is not drawn: the icon stands in its place.
+        multi->setLabels(std::vector<std::string>{row.label});
+        multi->setSwitchBkground(true);
+        if (kind == Kind::kLinkSwitch) {
+            multi->linkIcon = true;
+            multi->setBkgdAlpha(128);
         }
-        controls[i] = addToFrame(control) ? control : nullptr;
+        return multi;
+    }
+    }
+}
+
+void EditorContentView::createControls() {
+    for (const int index : PanelLayout::creationOrder()) {
+        const auto i = static_cast<std::size_t>(index);
+        CControl* control = createControl(PanelLayout::control(index));
+        controls[i] = control != nullptr && addToFrame(control) ? control : nullptr;
     }
 }
 
@@ -216,8 +189,8 @@ void EditorContentView::createLevelMeters() {
     const double sx = frame->getWidth() / PanelLayout::kReferenceWidth;
     const double sy = frame->getHeight() / PanelLayout::kReferenceHeight;
     CRect rect(0, 0, PanelLayout::kMeterWidth * sx, PanelLayout::kMeterHeight * sy);
-    rect.offset(layoutRects[13].left - PanelLayout::kMeterLeftOfLevel1 * sx,
-                layoutRects[8].top + PanelLayout::kMeterBelowFeed1 * sy);
+    rect.offset(layoutRects[kLevel1].left - PanelLayout::kMeterLeftOfLevel1 * sx,
+                layoutRects[kFeed1].top + PanelLayout::kMeterBelowFeed1 * sy);
     for (std::size_t line = 0; line < 2; ++line) {
         auto* meter = new CStereoPeaksView(rect, appearanceController.configGraphView, true, kCenterText);
         meter->setSwitchBkground(true);
@@ -238,7 +211,7 @@ void EditorContentView::createAnimatedHint() {
     if (!icon || !example) return;
     const double sx = frame->getWidth() / PanelLayout::kReferenceWidth;
     CRect rect = layoutRects[kSync1];
-    rect.inset(2.0, 2.0);
+    rect.inset(PanelLayout::kHintInset, PanelLayout::kHintInset);
     rect.offset(-PanelLayout::kHintLeftOfSync1 * sx, 0.0);
     auto* view = new CDisplayBitmap(rect, this, kHintTag, icon, example);
     hint = addToFrame(view) ? view : nullptr;
@@ -399,17 +372,16 @@ void EditorContentView::setColours() {
 // Value changes
 // ---------------------------------------------------------------------------------------------------
 
+// strtod's reading in the "C" locale whatever locale the host set: leading white space, a sign, decimal
+// or hexadecimal digits with a point, an exponent, "inf"; a value beyond the range reads as infinite.
 float EditorContentView::timeEntryToValue(const char* text) {
     if (text == nullptr) return 0.0f;
-    const char* begin = text;
-    const char* end = text + std::strlen(text);
-    while (begin < end && (*begin == ' ' || *begin == '\t'))
-        ++begin;
-    if (begin < end && *begin == '+') ++begin;
-    double milliseconds = 0.0;
-    const auto [stop, error] = std::from_chars(begin, end, milliseconds);
-    if (error != std::errc() || stop == begin || std::isnan(milliseconds)) return 0.0f;
-    return std::clamp(static_cast<float>(milliseconds), 0.0f, kMaxDelayMs) / kMaxDelayMs;
+    static const locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    if (classic == static_cast<locale_t>(nullptr)) return 0.0f;
+    char* stop = nullptr;
+    const double milliseconds = strtod_l(text, &stop, classic);
+    if (stop == text || std::isnan(milliseconds)) return 0.0f;
+    return static_cast<float>(std::clamp(milliseconds, 0.0, static_cast<double>(kMaxDelayMs))) / kMaxDelayMs;
 }
 
 void EditorContentView::refreshParameter(int index, float newValue) {
@@ -438,29 +410,19 @@ void EditorContentView::valueChanged(CControl* control) {
         shownValues[static_cast<std::size_t>(tag)] = v;
         core.paramValueChanged(static_cast<unsigned long>(tag), v);
         // Link switches are read at the moment of the edit; switching one on copies nothing.
-        if (EchoParameters::isOn(value(kLinkFeeds))) {
-            if (tag == kFeed2) send(kFeed1, v);
-            if (tag == kFeed1) send(kFeed2, v);
-        }
-        if (EchoParameters::isOn(value(kLinkLevels))) {
-            if (tag == kLevel1) send(kLevel2, v);
-            if (tag == kLevel2) send(kLevel1, v);
-            if (tag == kPan1) send(kPan2, 1.0f - v);
-            if (tag == kPan2) send(kPan1, 1.0f - v);
-        }
-        if (EchoParameters::isOn(value(kLinkFilters))) {
-            if (tag == kLowPass1) send(kLowPass2, v);
-            if (tag == kLowPass2) send(kLowPass1, v);
-            if (tag == kHighPass1) send(kHighPass2, v);
-            if (tag == kHighPass2) send(kHighPass1, v);
+        for (const EchoParameters::Link& link : EchoParameters::kLinks) {
+            if (!EchoParameters::isOn(value(link.linkSwitch))) continue;
+            for (std::size_t m = 0; m < link.memberCount; ++m) {
+                const EchoParameters::LinkedMember& linked = link.members[m];
+                for (std::size_t line = 0; line < 2; ++line)
+                    if (tag == EchoParameters::kLines[line].*linked.member)
+                        send(EchoParameters::kLines[1 - line].*linked.member, linked.mirrored ? 1.0f - v : v);
+            }
         }
         displayRefresh(tag);
-        if (tag == kTriplets1) displayRefresh(kTime1);
-        if (tag == kTriplets2) displayRefresh(kTime2);
-    } else if (tag == kTimeEntryTag1) {
-        if (!(value(kSync1) > 0.0f)) send(kTime1, v);
-    } else if (tag == kTimeEntryTag2) {
-        if (!(value(kSync2) > 0.0f)) send(kTime2, v);
+    } else if (tag == kTimeEntryTag1 || tag == kTimeEntryTag2) {
+        const EchoParameters::LineIndexes& line = EchoParameters::kLines[tag == kTimeEntryTag1 ? 0 : 1];
+        if (!(value(line.sync) > 0.0f)) send(line.time, v);
     } else if (tag == kClearButtonTag) {
         if (v >= 0.5f)
             pressClearButton();
@@ -476,13 +438,15 @@ void EditorContentView::valueChanged(CControl* control) {
 
 void EditorContentView::displayRefresh(int index) {
     derivedDisplays(index);
-    if (index == kSync2) derivedDisplays(kTime2);
-    if (index == kSync1) derivedDisplays(kTime1);
+    // A time's text depends on its line's sync and triplets switches, whoever changed them (the panel or
+    // the host).
+    for (const EchoParameters::LineIndexes& line : EchoParameters::kLines)
+        if (index == line.sync || index == line.triplets) derivedDisplays(line.time);
     // A synced line takes no typed time: its field is neither clickable nor filled.
     for (std::size_t line = 0; line < 2; ++line) {
         CTextEdit* field = timeEntryFields[line];
         if (field == nullptr) continue;
-        const bool synced = value(line == 0 ? kSync1 : kSync2) > 0.0f;
+        const bool synced = value(EchoParameters::kLines[line].sync) > 0.0f;
         field->setMouseEnabled(!synced);
         field->setTransparency(synced);
     }
@@ -498,21 +462,17 @@ void EditorContentView::derivedDisplays(int index) {
     auto division = [this](int divIndex) {
         return static_cast<float>(EchoParameters::stepOf(divIndex, value(divIndex)));
     };
-    if (index == kTime1 || index == kSync1) {
-        if (timeEntryFields[0] != nullptr) timeEntryFields[0]->setText(valueTexts[kTime1]);
-        setTripletsVisible(kTriplets1, EchoParameters::isOn(value(kSync1)));
-    } else if (index == kTime2 || index == kSync2) {
-        if (timeEntryFields[1] != nullptr) timeEntryFields[1]->setText(valueTexts[kTime2]);
-        setTripletsVisible(kTriplets2, EchoParameters::isOn(value(kSync2)));
-    } else if (index == kDepth1 || index == kDiv1) {
-        updateModulationDisplay(depthDisplays[0], value(kDepth1), division(kDiv1));
-    } else if (index == kDepth2 || index == kDiv2) {
-        updateModulationDisplay(depthDisplays[1], value(kDepth2), division(kDiv2));
+    for (std::size_t n = 0; n < 2; ++n) {
+        const EchoParameters::LineIndexes& line = EchoParameters::kLines[n];
+        if (index == line.time || index == line.sync) {
+            if (timeEntryFields[n] != nullptr) timeEntryFields[n]->setText(valueTexts[line.time]);
+            setTripletsVisible(line.triplets, EchoParameters::isOn(value(line.sync)));
+        } else if (index == line.depth || index == line.div) {
+            updateModulationDisplay(depthDisplays[n], value(line.depth), division(line.div));
+        }
+        if (index == line.div || index == line.envTime)
+            updateModulationDisplay(envelopeDisplays[n], value(line.envTime), division(line.div));
     }
-    if (index == kDiv1 || index == kEnvTime1)
-        updateModulationDisplay(envelopeDisplays[0], value(kEnvTime1), division(kDiv1));
-    if (index == kDiv2 || index == kEnvTime2)
-        updateModulationDisplay(envelopeDisplays[1], value(kEnvTime2), division(kDiv2));
 }
 
 void EditorContentView::updateModulationDisplay(CCalvaneAmpModPassiveDisplay* display, float x,
@@ -524,75 +484,59 @@ void EditorContentView::updateModulationDisplay(CCalvaneAmpModPassiveDisplay* di
     display->setDirty();
 }
 
-void EditorContentView::applyEnablingRules(int index) {
-    // A line shifts pitch unless its pitch text shows "0.0".
-    auto shiftsPitch = [this](int pitch) { return EchoParameters::plainValue(pitch, value(pitch)) != 0.0f; };
-    // "div" only while its line modulates: depth not zero or the envelope away from its centre.
-    auto modulates = [this](int depth, int envelope) {
-        return !EchoParameters::isDepthZero(value(depth)) || !EchoParameters::isBendCentred(value(envelope));
-    };
-    auto lineSwitched = [&](int on, std::initializer_list<int> parts, int div, int depth, int envelope,
-                            int sync, int phase, int rate, int pitch) {
-        const bool active = EchoParameters::isOn(value(on));
-        for (int part : parts)
-            activate(part, active);
-        if (active) activate(div, modulates(depth, envelope));
-        activate(sync, active);
-        activate(phase, active);
-        activate(rate, active && shiftsPitch(pitch));
-    };
-    // A control of a line that is off stays grey whatever else changes (the values arrive in any order,
-    // at open in index order: the line switch first, its depth, pitch and link after it).
-    const bool line1On = EchoParameters::isOn(value(kLine1On));
-    const bool line2On = EchoParameters::isOn(value(kLine2On));
-    const bool feedsLinked = EchoParameters::isOn(value(kLinkFeeds));
-    switch (index) {
-    case kLine1On:
-        lineSwitched(kLine1On, {kTime1, kFeed1, kLowPass1, kHighPass1, kPitch1, kEnvTime1, kDepth1, kDiv1},
-                     kDiv1, kDepth1, kEnvTime1, kSync1, kPhase1, kRate1, kPitch1);
-        break;
-    case kLine2On:
-        lineSwitched(kLine2On, {kTime2, kFeed2, kLowPass2, kHighPass2, kPitch2, kEnvTime2, kDepth2, kDiv2},
-                     kDiv2, kDepth2, kEnvTime2, kSync2, kPhase2, kRate2, kPitch2);
-        activate(kFeed2, line2On && !feedsLinked);
-        break;
-    case kDepth1:
-    case kEnvTime1:
-        activate(kDiv1, line1On && modulates(kDepth1, kEnvTime1));
-        break;
-    case kDepth2:
-    case kEnvTime2:
-        activate(kDiv2, line2On && modulates(kDepth2, kEnvTime2));
-        break;
-    case kPitch1:
-        activate(kRate1, line1On && shiftsPitch(kPitch1)); // "rate" only while the line shifts pitch
-        break;
-    case kPitch2:
-        activate(kRate2, line2On && shiftsPitch(kPitch2));
-        break;
-    case kLinkFeeds:
-        activate(kFeed2, line2On && !feedsLinked); // linked feeds: line 2's follows line 1's
-        break;
-    case kLinkLevels:
-        activate(kLevel2, !EchoParameters::isOn(value(kLinkLevels)));
-        break;
-    default:
-        break;
+namespace {
+
+using EchoParameters::LineIndexes;
+
+// The controls a line switch greys with its line.
+constexpr std::array<EchoParameters::Index LineIndexes::*, 11> kLineControls{
+    &LineIndexes::time,  &LineIndexes::feed,    &LineIndexes::lowPass, &LineIndexes::highPass,
+    &LineIndexes::pitch, &LineIndexes::envTime, &LineIndexes::depth,   &LineIndexes::div,
+    &LineIndexes::sync,  &LineIndexes::phase,   &LineIndexes::rate};
+
+} // namespace
+
+// Whether a control's setting has an effect now: a line's controls only while the line is on, its "div"
+// only while the line modulates (depth not zero or the envelope away from its centre), its "rate" only
+// while it shifts pitch (the pitch text is not "0.0"); a link's follower only while the link is off.
+bool EditorContentView::usable(int index) const {
+    for (const EchoParameters::Link& link : EchoParameters::kLinks)
+        if (link.follower != nullptr && index == EchoParameters::kLines[1].*link.follower &&
+            EchoParameters::isOn(value(link.linkSwitch)))
+            return false;
+    for (const LineIndexes& line : EchoParameters::kLines) {
+        const bool isLineControl = std::any_of(kLineControls.begin(), kLineControls.end(),
+                                               [&](auto member) { return index == line.*member; });
+        if (!isLineControl) continue;
+        if (!EchoParameters::isOn(value(line.on))) return false;
+        if (index == line.div)
+            return !EchoParameters::isDepthZero(value(line.depth)) ||
+                   !EchoParameters::isBendCentred(value(line.envTime));
+        if (index == line.rate) return EchoParameters::plainValue(line.pitch, value(line.pitch)) != 0.0f;
+        return true;
     }
+    return true;
+}
+
+// Re-tests the controls whose usability the value of index decides. A control of a line that is off
+// stays grey whatever else changes (the values arrive in any order, at open in index order: the line
+// switch first, its depth, pitch and link after it).
+void EditorContentView::applyEnablingRules(int index) {
+    auto retest = [this](int control) { activate(control, usable(control)); };
+    for (const LineIndexes& line : EchoParameters::kLines) {
+        if (index == line.on)
+            for (const auto member : kLineControls)
+                retest(line.*member);
+        if (index == line.depth || index == line.envTime) retest(line.div);
+        if (index == line.pitch) retest(line.rate);
+    }
+    for (const EchoParameters::Link& link : EchoParameters::kLinks)
+        if (index == link.linkSwitch && link.follower != nullptr)
+            retest(EchoParameters::kLines[1].*link.follower);
 }
 
 void EditorContentView::activate(int index, bool active) {
-    CControl* control = getControl(index);
-    if (auto* knob = dynamic_cast<CKnobFlatSwitch*>(control))
-        knob->setActive(active);
-    else if (auto* slider = dynamic_cast<CSliderNano*>(control))
-        slider->setActive(active);
-    else if (auto* onOff = dynamic_cast<CSimpleOnOff*>(control))
-        onOff->setActive(active);
-    else if (auto* multi = dynamic_cast<CMultiSwitch*>(control))
-        multi->setActive(active);
-    else if (auto* threeState = dynamic_cast<CGain2OnOff*>(control))
-        threeState->setActive(active);
+    if (CControl* control = getControl(index)) control->setActive(active);
 }
 
 void EditorContentView::setTripletsVisible(int index, bool visible) {
@@ -612,7 +556,7 @@ void EditorContentView::showKnobText(int index, const char* text) {
 // While held, every line that is on is switched off; releasing switches those lines on again.
 void EditorContentView::pressClearButton() {
     for (std::size_t line = 0; line < 2; ++line) {
-        const int lineSwitch = line == 0 ? kLine1On : kLine2On;
+        const int lineSwitch = EchoParameters::kLines[line].on;
         if (!EchoParameters::isOn(value(lineSwitch))) continue;
         if (CControl* control = getControl(lineSwitch)) {
             activate(lineSwitch, false);
@@ -627,7 +571,7 @@ void EditorContentView::pressClearButton() {
 void EditorContentView::releaseClearButton() {
     for (std::size_t line = 0; line < 2; ++line) {
         if (!lineKilled[line]) continue;
-        const int lineSwitch = line == 0 ? kLine1On : kLine2On;
+        const int lineSwitch = EchoParameters::kLines[line].on;
         if (CControl* control = getControl(lineSwitch)) {
             activate(lineSwitch, true);
             control->setMouseEnabled(true);

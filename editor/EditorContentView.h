@@ -96,6 +96,7 @@ private:
 
     // Views, in creation order.
     void createControls();
+    CControl* createControl(const PanelLayout::Control& row);
     void createTimeEntryFields();
     void createModulationDisplays();
     void createLevelMeters();
@@ -109,6 +110,7 @@ private:
     void displayRefresh(int index);
     void derivedDisplays(int index);
     void applyEnablingRules(int index);
+    bool usable(int index) const;
     void activate(int index, bool active);
     void setTripletsVisible(int index, bool visible);
     void showKnobText(int index, const char* text);

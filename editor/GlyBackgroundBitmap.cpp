@@ -3,6 +3,7 @@
 #include "AppearanceController.h"
 #include "CBitmapPixelAccess.h"
 #include "CDrawContext.h"
+#include "PanelRects.h"
 #include "ScaledBitmap.h"
 
 #include <algorithm>
@@ -16,18 +17,21 @@
 namespace {
 
 using Id = AppearanceController::ColourItemId;
+namespace Layout = PanelLayout;
 
-constexpr double kStripLineWidth = 1.6;
 constexpr CColor kWoodFill{120, 86, 45, 246};
 constexpr CColor kWoodLightEdge{141, 118, 77, 246};
 constexpr CColor kWoodDarkEdge{77, 54, 13, 246};
 constexpr CColor kFixedGreyColour{203, 203, 203, 255};
-constexpr double kTitleStripLeft = 9.9;
-constexpr double kTitleStripTop = 417.0;
-constexpr double kTitleStripHeight = 54.0;
 constexpr const char* kSpacedTitle = "C a l v a n e";
-constexpr double kGrooveCornerRadius = 16.0; // unscaled
 constexpr float kIconAlpha = 0.986f;
+constexpr CColor kToolBarBandColours[] = {CColor(45, 45, 45, 255), CColor(29, 29, 32, 255)};
+constexpr CColor kMainMenuOutlineColour{32, 32, 34, 255};
+constexpr CColor kMenuFieldColour{12, 12, 12, 255};
+constexpr CColor kMenuDividerColour{111, 111, 111, 255};
+constexpr CColor kThemeIconColours[] = {CColor(255, 0, 0, 255), CColor(0, 255, 0, 255),
+                                        CColor(0, 0, 255, 255)};
+constexpr CColor kThemeIconCoverColour{101, 101, 104, 111};
 
 CColor lightened(const CColor& colour, int amount) {
     auto up = [amount](std::uint8_t channel) {
@@ -40,7 +44,7 @@ CColor lightened(const CColor& colour, int amount) {
 
 GlyBackgroundBitmap::GlyBackgroundBitmap(const AppearanceController& appearance, const std::string& fontName,
                                          double width, double height, const std::string& version)
-    : CBitmap(width, std::ceil(kTitleStripHeight * height / PanelLayout::kReferenceHeight)),
+    : CBitmap(width, std::ceil(Layout::kTitleStripHeight * height / Layout::kReferenceHeight)),
       colours{appearance.getColourById(Id::mainBackgroundRGB),
               appearance.getColourById(Id::highlightLineRGB),
               appearance.getColourById(Id::plainLineRGB),
@@ -51,8 +55,8 @@ GlyBackgroundBitmap::GlyBackgroundBitmap(const AppearanceController& appearance,
               appearance.getColourById(Id::tooltipFontRGB)},
       decoration(appearance.getDecorationType()), font(fontName, 12.0, kNormalFace),
       versionLabel("v. " + version), panelWidth(width), panelHeight(height),
-      sx(static_cast<float>(width * (1.0 / PanelLayout::kReferenceWidth))),
-      sy(static_cast<float>(height * (1.0 / PanelLayout::kReferenceHeight))),
+      sx(static_cast<float>(width * (1.0 / Layout::kReferenceWidth))),
+      sy(static_cast<float>(height * (1.0 / Layout::kReferenceHeight))),
       invertIcons(lightness(colours[kBackground]) < kDarkPanelLightness) {
     logo = createScaledBitmap("Docs+PNGs/quillmark_logo.png", 3290.0 / width, false);
     if (decoration == 1) base = createScaledBitmap("Docs+PNGs/base_calvane.png", 1400.0 / width, false);
@@ -88,6 +92,10 @@ void GlyBackgroundBitmap::line(CDrawContext& context, double x1, double y1, doub
     context.drawLine(scaled(x1, y1), scaled(x2, y2));
 }
 
+void GlyBackgroundBitmap::line(CDrawContext& context, const PanelLayout::Segment& segment) {
+    line(context, segment.from.x, segment.from.y, segment.to.x, segment.to.y);
+}
+
 void GlyBackgroundBitmap::text(CDrawContext& context, const char* utf8, const CRect& reference, double size,
                                std::int32_t style, CHoriTxtAlign align) {
     CFontDesc scaledFont = font;
@@ -120,11 +128,12 @@ void GlyBackgroundBitmap::draw(CDrawContext* context, const CRect& /*rect*/, con
     paintTitleStrip(c);
 
     c.setFontColor(colours[kLabelFont]);
-    text(c, kSpacedTitle, CRect(18.9, 426, 733.1, 462), kTitleStripHeight / 2.5, kBoldFace, kLeftText);
+    text(c, kSpacedTitle, toCRect(Layout::kTitle), Layout::kTitleStripHeight / Layout::kTitleSizeDivisor,
+         kBoldFace, kLeftText);
 
     if (logo) {
-        const double right = panelWidth - 26.0 * sx;
-        const double bottom = panelHeight - 10.0 * sy;
+        const double right = panelWidth - Layout::kLogoFromBottomRight.x * sx;
+        const double bottom = panelHeight - Layout::kLogoFromBottomRight.y * sy;
         logo->draw(&c, CRect(right - logo->getWidth(), bottom - logo->getHeight(), right, bottom));
     }
 
@@ -132,76 +141,82 @@ void GlyBackgroundBitmap::draw(CDrawContext* context, const CRect& /*rect*/, con
 
     c.setDrawMode(kAntiAliasing);
     c.setFrameColor(colours[kKnobRim]);
-    c.setLineWidth(5.0 * sy);
-    line(c, 199, 107, 520, 107);
-    line(c, 199, 288, 520, 288);
+    c.setLineWidth(Layout::kSignalLineWidth * sy);
+    for (const Layout::Segment& signal : Layout::kSignalLines)
+        line(c, signal);
 
     paintGrooves(c);
 
     c.setFrameColor(colours[kKnobRim]);
-    c.setLineWidth(4.0 * sy);
-    line(c, 288, 81, 288, 181);
-    line(c, 288, 262, 288, 362);
-    line(c, 362, 107, 362, 172);
-    line(c, 362, 288, 362, 353);
-    line(c, 436, 288, 436, 353);
-    line(c, 436, 107, 436, 172);
+    c.setLineWidth(Layout::kConnectorLineWidth * sy);
+    for (const Layout::Segment& connector : Layout::kConnectors)
+        line(c, connector);
 
     paintIcons(c);
 
     c.setFrameColor(colours[kHighlightLine]);
-    c.setLineWidth(1.6 * sy);
-    line(c, 128.2, 73, 174.2, 73);
-    line(c, 128.2, 254, 174.2, 254);
+    c.setLineWidth(Layout::kUnderlineWidth * sy);
+    for (const Layout::Segment& underline : Layout::kLineSwitchUnderlines)
+        line(c, underline);
 
     c.setFontColor(colours[kLabelFont]);
-    for (const PanelLayout::Label& label : PanelLayout::kControlLabels)
-        text(c, label.text, label.rect, 16.0, kNormalFace, kCenterText);
+    const auto labelScales = controlLabelScales();
+    for (std::size_t i = 0; i < Layout::kControlLabels.size(); ++i) {
+        const Layout::Label& label = Layout::kControlLabels[i];
+        text(c, label.text, toCRect(label.rect), Layout::kControlLabelSize * labelScales[i], kNormalFace,
+             kCenterText);
+    }
 
     c.setFrameColor(colours[kHighlightLine]);
-    c.setLineWidth(1.0);
-    line(c, 123, 225, 582, 225);
-    line(c, 123, 48, 123, 417);
-    line(c, 582, 48, 582, 417);
+    c.setLineWidth(Layout::kFrameLineWidth);
+    for (const Layout::Segment& frameLine : Layout::kFrameLines)
+        line(c, frameLine);
 
     c.setFontColor(colours[kTooltipFont]);
-    for (const PanelLayout::Label& mark : PanelLayout::kScaleMarks)
-        text(c, mark.text, mark.rect, 12.0, kNormalFace, kLeftText);
+    for (const Layout::Label& mark : Layout::kScaleMarks)
+        text(c, mark.text, clearOfSliders(toCRect(mark.rect)), Layout::kScaleMarkSize, kNormalFace,
+             kLeftText);
 
     CColor versionColour = colours[kLabelFont];
     versionColour.alpha = 144;
     c.setFontColor(versionColour);
-    // Centred on the line from (30, 397) to (104.2, 397).
-    text(c, versionLabel.c_str(), CRect(30, 397 - 7, 104.2, 397 + 7), 14.0, kBoldFace, kCenterText);
+    const Layout::Segment& version = Layout::kVersionLine;
+    text(c, versionLabel.c_str(),
+         CRect(version.from.x, version.from.y - Layout::kVersionHalfHeight, version.to.x,
+               version.to.y + Layout::kVersionHalfHeight),
+         Layout::kVersionSize, kBoldFace, kCenterText);
 
     c.restoreGlobalState();
 }
 
 void GlyBackgroundBitmap::paintWoodenStrips(CDrawContext& c) {
-    c.setLineWidth(kStripLineWidth * sy);
+    const Layout::Rect& left = Layout::kWoodenStrips[0];
+    const Layout::Rect& right = Layout::kWoodenStrips[1];
+    c.setLineWidth(Layout::kStripEdgeLineWidth * sy);
     if (woodenStrips) {
-        fill(c, CRect(0, 46, 9, 464), kWoodFill);
-        fill(c, CRect(743, 46, 752, 464), kWoodFill);
+        fill(c, toCRect(left), kWoodFill);
+        fill(c, toCRect(right), kWoodFill);
     }
     // The panel's left edge keeps its light line even without strips.
     c.setFrameColor(kWoodLightEdge);
-    line(c, 0, 46, 0, 464);
+    line(c, left.left, left.top, left.left, left.bottom);
     if (!woodenStrips) return;
     c.setFrameColor(kWoodDarkEdge);
-    line(c, 9, 46, 9, 464);
+    line(c, left.right, left.top, left.right, left.bottom);
     c.setFrameColor(kWoodLightEdge);
-    line(c, 743, 46, 743, 464);
+    line(c, right.left, right.top, right.left, right.bottom);
     c.setFrameColor(kWoodDarkEdge);
-    line(c, 752, 46, 752, 464);
+    line(c, right.right, right.top, right.right, right.bottom);
 }
 
 void GlyBackgroundBitmap::paintGrooves(CDrawContext& c) {
     const CColor grooveFill = lightened(colours[kBackground], 5);
-    c.setLineWidth(2.0 * sy);
-    for (const double left : {256.0, 330.0, 404.0}) {
-        for (const auto& [top, bottom] : {std::pair{53.0, 217.0}, std::pair{234.0, 398.0}}) {
+    c.setLineWidth(Layout::kGrooveLineWidth * sy);
+    for (const double left : Layout::kGrooveLefts) {
+        for (const Layout::Span& row : Layout::kGrooveRows) {
             CGraphicsPath path;
-            path.addRoundRect(scaled(CRect(left, top, left + 64.0, bottom)), kGrooveCornerRadius);
+            path.addRoundRect(scaled(CRect(left, row.start, left + Layout::kGrooveWidth, row.end)),
+                              Layout::kGrooveCornerRadius);
             c.setFillColor(grooveFill);
             c.drawGraphicsPath(path, CDrawContext::kPathFilled);
             c.setFrameColor(colours[kKnobRim]);
@@ -213,22 +228,63 @@ void GlyBackgroundBitmap::paintGrooves(CDrawContext& c) {
 void GlyBackgroundBitmap::paintIcons(CDrawContext& c) {
     if (!hasIcons()) return;
     const double size = bends->getWidth();
-    const double lineOffset = 181.0 * sy;
+    const double lineOffset = Layout::kLineIconDrop * sy;
     auto place = [&](CBitmap& icon, double left, double top) {
         icon.draw(&c, CRect(left, top, left + size, top + size), CPoint(0, 0), kIconAlpha);
     };
-    const CRect& envTime = controlRects[35];
-    const CRect& depth = controlRects[6];
+    const EchoParameters::LineIndexes& line1 = EchoParameters::kLines[0];
+    const CRect& envTime = controlRects[line1.envTime];
+    const CRect& depth = controlRects[line1.depth];
     for (const double down : {0.0, lineOffset}) {
-        place(*bends, envTime.left - 10.0 * sx, envTime.top + down);
-        place(*depths, depth.left - 10.0 * sx, depth.top + down);
+        place(*bends, envTime.left - Layout::kBendsLeftOfEnvTime * sx, envTime.top + down);
+        place(*depths, depth.left - Layout::kDepthsLeftOfDepth * sx, depth.top + down);
     }
-    for (const std::size_t pitch : {std::size_t{11}, std::size_t{24}}) {
-        const CRect& r = controlRects[pitch];
-        const double flatLeft = r.left - 12.0 * sx;
+    for (const EchoParameters::LineIndexes& line : EchoParameters::kLines) {
+        const CRect& r = controlRects[line.pitch];
+        const double flatLeft = r.left - Layout::kFlatLeftOfPitch * sx;
         place(*flat, flatLeft, r.top);
-        place(*sharp, flatLeft + 6.0 * sx + r.getWidth(), r.top);
+        place(*sharp, flatLeft + Layout::kSharpRightOfFlat * sx + r.getWidth(), r.top);
     }
+}
+
+// The share of the label size each control label is drawn at: 1, or less for two labels of one row that
+// would come closer than the gap (measured at this painting's size, so it holds at every zoom).
+std::array<double, PanelLayout::kControlLabels.size()> GlyBackgroundBitmap::controlLabelScales() const {
+    std::array<double, Layout::kControlLabels.size()> scales;
+    scales.fill(1.0);
+    std::array<double, Layout::kControlLabels.size()> widths{};
+    CFontDesc labelFont = font;
+    labelFont.setSize(Layout::kControlLabelSize * sy);
+    labelFont.setStyle(kNormalFace);
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        widths[i] = labelFont.getStringWidth(Layout::kControlLabels[i].text);
+    const double gap = Layout::kLabelGap * sx;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        for (std::size_t j = i + 1; j < widths.size(); ++j) {
+            const CRect a = scaled(toCRect(Layout::kControlLabels[i].rect));
+            const CRect b = scaled(toCRect(Layout::kControlLabels[j].rect));
+            if (a.bottom <= b.top || b.bottom <= a.top) continue; // not on one row
+            const double apart = std::fabs(a.getCenter().x - b.getCenter().x);
+            const double halfWidths = (widths[i] + widths[j]) / 2.0;
+            if (halfWidths + gap <= apart) continue;
+            const double scale = std::max(0.0, apart - gap) / halfWidths;
+            scales[i] = std::min(scales[i], scale);
+            scales[j] = std::min(scales[j], scale);
+        }
+    }
+    return scales;
+}
+
+// A mark whose rectangle starts over a vertical slider starts right of it.
+CRect GlyBackgroundBitmap::clearOfSliders(CRect mark) const {
+    for (const Layout::Control& row : Layout::kControls) {
+        if (row.kind != Layout::Kind::kSlider && row.kind != Layout::Kind::kMixSlider) continue;
+        const Layout::Rect& slider = row.rect;
+        const bool overlapsRows = mark.top < slider.bottom && slider.top < mark.bottom;
+        if (overlapsRows && mark.left > slider.left && mark.left < slider.right)
+            mark.offset(slider.right + Layout::kMarkGap - mark.left, 0.0);
+    }
+    return mark;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -240,7 +296,7 @@ void GlyBackgroundBitmap::paintIcons(CDrawContext& c) {
 void GlyBackgroundBitmap::generateTitleTexture() {
     CBitmapPixelAccess pixels(*this);
     const int columns = pixels.getBytesPerRow() / 4;
-    const int d = std::min(static_cast<int>(kTitleStripHeight * sy), pixels.getBitmapHeight());
+    const int d = std::min(static_cast<int>(Layout::kTitleStripHeight * sy), pixels.getBitmapHeight());
     if (d <= 0 || columns <= 0) return;
     constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
     const float rowStep = kTwoPi / static_cast<float>(d);
@@ -281,10 +337,7 @@ void GlyBackgroundBitmap::generateTitleTexture() {
 
 void GlyBackgroundBitmap::paintTitleStrip(CDrawContext& c) {
     generateTitleTexture();
-    const CRect strip =
-        scaled(CRect(kTitleStripLeft, kTitleStripTop, PanelLayout::kReferenceWidth - kTitleStripLeft,
-                     kTitleStripTop + kTitleStripHeight));
-    CBitmap::draw(&c, strip, CPoint(0, 0), 1.0f);
+    CBitmap::draw(&c, scaled(toCRect(Layout::kTitleStrip)), CPoint(0, 0), 1.0f);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -292,52 +345,48 @@ void GlyBackgroundBitmap::paintTitleStrip(CDrawContext& c) {
 // ---------------------------------------------------------------------------------------------------
 
 void GlyBackgroundBitmap::paintToolBarStrip(CDrawContext& c) {
-    fill(c, CRect(0, 0, 752, 32), CColor(45, 45, 45, 255));
-    fill(c, CRect(0, 32, 752, 46), CColor(29, 29, 32, 255));
-    c.setLineWidth(1.0 * sy);
+    for (std::size_t band = 0; band < Layout::kToolBarBands.size(); ++band)
+        fill(c, toCRect(Layout::kToolBarBands[band]), kToolBarBandColours[band]);
+    c.setLineWidth(Layout::kToolBarLineWidth * sy);
     c.setFontColor(colours[kFixedGrey]);
 
     auto bars = [&](double left) {
-        for (const double top : {14.3, 18.3, 22.3})
-            fill(c, CRect(left, top, left + 10.0, top + 2.0), colours[kFixedGrey]);
+        for (const double top : Layout::kMenuBarTops)
+            fill(c, CRect(left, top, left + Layout::kMenuBarSize.x, top + Layout::kMenuBarSize.y),
+                 colours[kFixedGrey]);
     };
 
     // Main menu button.
-    c.setFrameColor(CColor(32, 32, 34, 255));
-    c.drawRect(scaled(CRect(2, 9, 32.8, 27)), kDrawStroked);
-    bars(18.8);
-    text(c, "?", CRect(-7, 10, 23.8, 28), 12.0, kBoldFace, kCenterText);
+    c.setFrameColor(kMainMenuOutlineColour);
+    c.drawRect(scaled(toCRect(Layout::kMainMenuOutline)), kDrawStroked);
+    bars(Layout::kMenuBarLefts[0]);
+    text(c, "?", toCRect(Layout::kMainMenuMark), Layout::kToolBarMarkSize, kBoldFace, kCenterText);
 
     // Category and preset menu fields.
-    fill(c, CRect(153.2, 5, 329.1, 31), CColor(12, 12, 12, 255));
-    fill(c, CRect(329.1, 5, 524.6, 31), CColor(12, 12, 12, 255));
-    bars(315.1);
-    bars(510.6);
-    c.setFrameColor(CColor(111, 111, 111, 255));
-    line(c, 329.1, 5, 329.1, 31);
+    for (const Layout::Rect& field : Layout::kMenuFields)
+        fill(c, toCRect(field), kMenuFieldColour);
+    bars(Layout::kMenuBarLefts[1]);
+    bars(Layout::kMenuBarLefts[2]);
+    c.setFrameColor(kMenuDividerColour);
+    line(c, Layout::kMenuDivider);
 
     // Help document icon: a page with a folded lower-left corner and six lines of text.
     c.saveGlobalState();
     c.setDrawMode(kAntiAliasing);
     c.setFrameColor(colours[kFixedGrey]);
-    line(c, 639.3, 5, 656.3, 5);
-    line(c, 656.3, 5, 656.3, 29);
-    line(c, 656.3, 29, 642.3, 29);
-    line(c, 639.3, 5, 639.3, 25);
-    line(c, 642.3, 29, 642, 25);
-    line(c, 639.3, 25, 642, 25);
-    line(c, 642.3, 29, 639.3, 25);
-    for (double y = 9.0; y <= 24.0; y += 3.0)
-        line(c, 641.3, y, 654.3, y);
+    for (const Layout::Segment& edge : Layout::kHelpPageOutline)
+        line(c, edge);
+    for (double y = Layout::kHelpPageFirstText; y <= Layout::kHelpPageLastText;
+         y += Layout::kHelpPageTextSpacing)
+        line(c, Layout::kHelpPageTextLeft, y, Layout::kHelpPageTextRight, y);
     c.restoreGlobalState();
 
     // Theme menu icon.
-    fill(c, CRect(677.3, 11.5, 682.6, 24.5), CColor(255, 0, 0, 255));
-    fill(c, CRect(682.6, 11.5, 687.8, 24.5), CColor(0, 255, 0, 255));
-    fill(c, CRect(686.8, 11.5, 692.1, 24.5), CColor(0, 0, 255, 255));
-    c.setFillColor(CColor(101, 101, 104, 111));
-    c.setFrameColor(CColor(101, 101, 104, 111));
-    c.drawRect(scaled(CRect(676.3, 11.5, 693.1, 24.5)), kDrawFilledAndStroked);
+    for (std::size_t bar = 0; bar < Layout::kThemeIconBars.size(); ++bar)
+        fill(c, toCRect(Layout::kThemeIconBars[bar]), kThemeIconColours[bar]);
+    c.setFillColor(kThemeIconCoverColour);
+    c.setFrameColor(kThemeIconCoverColour);
+    c.drawRect(scaled(toCRect(Layout::kThemeIconCover)), kDrawFilledAndStroked);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -345,13 +394,13 @@ void GlyBackgroundBitmap::paintToolBarStrip(CDrawContext& c) {
 // ---------------------------------------------------------------------------------------------------
 
 void GlyBackgroundBitmap::computeLayout() {
-    for (std::size_t i = 0; i < PanelLayout::kNumParameters; ++i)
-        controlRects[i] = scaled(PanelLayout::kControls[i]);
+    for (std::size_t i = 0; i < Layout::kNumParameters; ++i)
+        controlRects[i] = scaled(toCRect(Layout::kControls[i].rect));
     for (std::size_t line = 0; line < 2; ++line) {
-        timeEntryRects[line] = scaled(PanelLayout::kTimeEntries[line]);
-        modulationDisplayRects[line] = scaled(PanelLayout::kModulationDisplays[line]);
+        timeEntryRects[line] = scaled(toCRect(Layout::kTimeEntries[line]));
+        modulationDisplayRects[line] = scaled(toCRect(Layout::kModulationDisplays[line]));
     }
-    clearButtonRect = scaled(PanelLayout::kClearButton);
-    for (std::size_t i = 0; i < PanelLayout::kNumToolBarRects; ++i)
-        toolBarRects[i] = scaled(PanelLayout::kToolBar[i]);
+    clearButtonRect = scaled(toCRect(Layout::kClearButton));
+    for (std::size_t i = 0; i < Layout::kNumToolBarRects; ++i)
+        toolBarRects[i] = scaled(toCRect(Layout::kToolBar[i]));
 }

@@ -68,6 +68,7 @@ private:
     CPoint scaled(double x, double y) const;
     void fill(CDrawContext& context, const CRect& reference, const CColor& colour);
     void line(CDrawContext& context, double x1, double y1, double x2, double y2);
+    void line(CDrawContext& context, const PanelLayout::Segment& segment);
     void text(CDrawContext& context, const char* utf8, const CRect& reference, double size,
               std::int32_t style, CHoriTxtAlign align);
 
@@ -77,6 +78,8 @@ private:
     void paintToolBarStrip(CDrawContext& context);
     void paintGrooves(CDrawContext& context);
     void paintIcons(CDrawContext& context);
+    std::array<double, PanelLayout::kControlLabels.size()> controlLabelScales() const;
+    CRect clearOfSliders(CRect mark) const;
     void computeLayout();
 
     std::array<CColor, kNumColourSlots> colours;

@@ -5,6 +5,7 @@
 #include "CFrame.h"
 #include "DialogLook.h"
 #include "Logger.h"
+#include "PanelLayout.h"
 #include "ScaledFontFactory.h"
 #include "cCustomDialogue.h"
 
@@ -87,8 +88,9 @@ double StringsViewerDataSource::dbGetColumnWidth(std::int32_t column, CDataBrows
 
 StringsViewer::StringsViewer(CFrame* frameIn, const char* title, Platform::Logger& loggerIn,
                              ScaledFontFactory* fontFactory)
-    : CViewContainer(frameIn != nullptr ? CRect(0, 0, frameIn->getWidth(), frameIn->getHeight())
-                                        : CRect(0, 0, 752, 464)),
+    : CViewContainer(frameIn != nullptr
+                         ? CRect(0, 0, frameIn->getWidth(), frameIn->getHeight())
+                         : CRect(0, 0, PanelLayout::kReferenceWidth, PanelLayout::kReferenceHeight)),
       frame(frameIn), logger(loggerIn) {
     setTransparency(true);
     const CRect area(0, 0, getWidth(), getHeight());

@@ -13,6 +13,7 @@
 #include "LaunchWatcher.h"
 #include "Logger.h"
 #include "MultiActionDialogButton.h"
+#include "PanelLayout.h"
 #include "Platform.h"
 #include "PresetManager.h"
 #include "Program.h"
@@ -43,6 +44,15 @@ constexpr std::int32_t kCentred = 1;
 void addMissingFilesTail(COptionMenu& menu, const char* text) {
     menu.addSeparator();
     menu.addEntry(text, -1, CMenuItem::kDisabled);
+}
+
+// A category or preset menu's text stays clear of the bars painted at its right end (the category menu's
+// are the second of kMenuBarLefts, the preset menu's the third).
+void fitMenuText(COptionMenu& menu, double barLeft, double frameWidth) {
+    const double sx = frameWidth / PanelLayout::kReferenceWidth;
+    menu.setTextInset(PanelLayout::kMenuTextInset * sx);
+    menu.setTextFit(menu.getViewSize().right - (barLeft - PanelLayout::kMenuTextGap) * sx,
+                    PanelLayout::kMenuTextSmallestScale);
 }
 
 // The last index of the menu's leading selectable entries (the tail after them is never chosen).
@@ -113,7 +123,7 @@ void ToolBar::CreateToolBarView(CFrame* frameIn, float zoomFactorIn, ScaledFontF
     frame->addView(compareLabel);
 
     CRect valueSetRect = block[PanelLayout::kCompareLabel];
-    valueSetRect.offset(0, valueSetRect.getHeight() + 3.0 * f);
+    valueSetRect.offset(0, valueSetRect.getHeight() + PanelLayout::kValueSetGap * f);
     valueSetLabel = new CSimpleLabel(valueSetRect, false, kCentred);
     valueSetLabel->setString128("current");
     valueSetLabel->setDisplayFont(fontFactory->getScaledSmallFont());
@@ -131,12 +141,14 @@ void ToolBar::CreateToolBarView(CFrame* frameIn, float zoomFactorIn, ScaledFontF
     const CRect& saveRect = block[PanelLayout::kSaveButton];
     const CRect& categoryRect = block[PanelLayout::kCategoryMenu];
     const CRect& presetRect = block[PanelLayout::kPresetMenu];
-    const double stepperLeft = saveRect.right + 0.014 * frameRect.getWidth();
+    const double stepperLeft = saveRect.right + PanelLayout::kStepperGapShare * frameRect.getWidth();
+    const double stepperTop = PanelLayout::kStepperTop * f;
+    const double stepperBottom = PanelLayout::kStepperBottom * f;
     categoryStepper = new CKickPreviousNext(
-        CRect(stepperLeft, 32.0 * f, stepperLeft + categoryRect.getWidth(), 44.0 * f), this, -1);
+        CRect(stepperLeft, stepperTop, stepperLeft + categoryRect.getWidth(), stepperBottom), this, -1);
     frame->addView(categoryStepper);
     presetStepper =
-        new CKickPreviousNext(CRect(presetRect.left, 32.0 * f, presetRect.right, 44.0 * f), this, -1);
+        new CKickPreviousNext(CRect(presetRect.left, stepperTop, presetRect.right, stepperBottom), this, -1);
     frame->addView(presetStepper);
 
     categoryMenu = new COptionMenu(categoryRect, this, -1, nullptr, kPresetMenuStyle);
@@ -154,6 +166,8 @@ void ToolBar::CreateToolBarView(CFrame* frameIn, float zoomFactorIn, ScaledFontF
     presetMenu->setFontColor(kMenuTextColour);
     presetMenu->setFont(*fontFactory->getScaledBigFont());
     frame->addView(presetMenu);
+    fitMenuText(*categoryMenu, PanelLayout::kMenuBarLefts[1], frameRect.getWidth());
+    fitMenuText(*presetMenu, PanelLayout::kMenuBarLefts[2], frameRect.getWidth());
 
     helpLink = new CSimpleLabel(block[PanelLayout::kHelpLink], false, kCentred);
     helpLink->setString128("open help doc in browser");
@@ -176,9 +190,10 @@ void ToolBar::CreateToolBarView(CFrame* frameIn, float zoomFactorIn, ScaledFontF
         frame->addView(randomiser);
     }
 
-    zoomButton =
-        new CKickTwiceZoom(CRect(frameRect.right - 46.0 * f, 9.0 * f, frameRect.right - 2.0 * f, 27.0 * f),
-                           this, options.zoomButtonTag);
+    const PanelLayout::Rect& zoom = PanelLayout::kZoomButtonFromRight;
+    zoomButton = new CKickTwiceZoom(CRect(frameRect.right - zoom.left * f, zoom.top * f,
+                                          frameRect.right - zoom.right * f, zoom.bottom * f),
+                                    this, options.zoomButtonTag);
     zoomButton->setMax(5.0f);
     zoomButton->setMin(0.0f);
     frame->addView(zoomButton);
@@ -298,6 +313,8 @@ void ToolBar::onZoom() {
     saveButton->setDisplayArea(frame->getViewSize());
     categoryMenu->setFont(*fontFactory->getScaledBigFont());
     presetMenu->setFont(*fontFactory->getScaledBigFont());
+    fitMenuText(*categoryMenu, PanelLayout::kMenuBarLefts[1], frame->getWidth());
+    fitMenuText(*presetMenu, PanelLayout::kMenuBarLefts[2], frame->getWidth());
     mainMenu->setFont(*fontFactory->getScaledSmallFont());
     themeMenu->setFont(*fontFactory->getScaledSmallFont());
 }
@@ -371,7 +388,7 @@ void ToolBar::handleZoomButton() {
     listener.handleZoom(zoomButton->getValue());
     const double f = zoomFactor;
     CRect area = frame->getViewSize();
-    area.inset(25.0 * f, 90.0 * f);
+    area.inset(PanelLayout::kZoomMessageInset.x * f, PanelLayout::kZoomMessageInset.y * f);
     showTimedMessage(area, kZoomMessage);
 }
 

@@ -1,15 +1,7 @@
 #include "VstguiEditor.h"
 
 #include "EditorToPluginCoreInterface.h"
-
-#include <cmath>
-
-namespace {
-// Sizes handed to the host are whole pixels, the fraction dropped.
-unsigned int wholePixels(double size) {
-    return std::isfinite(size) && size > 0.0 ? static_cast<unsigned int>(size) : 0u;
-}
-} // namespace
+#include "PixelSize.h"
 
 // Tags that are not parameter indexes (the panel's own views) are ignored by the core.
 void VstguiEditor::beginEdit(std::int32_t index) {
@@ -21,5 +13,7 @@ void VstguiEditor::endEdit(std::int32_t index) {
 }
 
 bool VstguiEditor::beforeSizeChange(const CRect& newSize, const CRect& /*oldSize*/) {
-    return core.notifySizeChange(wholePixels(newSize.getWidth()), wholePixels(newSize.getHeight()));
+    // The size the frame's window has (the one rounding rule), so the host is told exactly that.
+    return core.notifySizeChange(static_cast<unsigned int>(wholePixels(newSize.getWidth())),
+                                 static_cast<unsigned int>(wholePixels(newSize.getHeight())));
 }

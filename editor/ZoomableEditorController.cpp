@@ -3,6 +3,7 @@
 #include "AppearanceController.h"
 #include "CFontRegistry.h"
 #include "CFrame.h"
+#include "PixelSize.h"
 #include "PreferencesRegistry.h"
 #include "PresetManager.h"
 #include "Program.h"
@@ -12,6 +13,7 @@
 #include "ZoomableEditorContentView.h"
 #include "ZoomableEditorView.h"
 
+#include <algorithm>
 #include <cmath>
 
 // ---------------------------------------------------------------------------------------------------
@@ -21,6 +23,14 @@
 int ZoomableEditorController::zoomIndexOf(float skin) {
     if (!std::isfinite(skin) || skin <= -1.0f || skin >= static_cast<float>(kNumZoomSteps)) return -1;
     return static_cast<int>(skin);
+}
+
+// The zoom button shows the stored step whole, within the table's steps even where the step is outside
+// it (a 7 shows 5, while the editor takes the reference size); a stored value that is no number shows
+// the first step.
+float ZoomableEditorController::zoomButtonStep(float skin) {
+    if (std::isnan(skin)) return 0.0f;
+    return std::clamp(std::trunc(skin), 0.0f, static_cast<float>(kNumZoomSteps - 1));
 }
 
 double ZoomableEditorController::getAbsoluteScalingFactorForZoomIndex(float zoomIndex) {
@@ -89,7 +99,7 @@ bool ZoomableEditorController::open(void* parentWindow) {
     }
     toolBar.CreateToolBarView(view->getFrame(), static_cast<float>(factor), fontFactory.get(),
                               configuration.getToolBarOptions());
-    toolBar.setInitialSelections(static_cast<float>(zoomIndex));
+    toolBar.setInitialSelections(zoomButtonStep(preferences.loadSkinSizeIndex()));
     if (Program* program = presetManager.getCurrentProgram())
         for (std::size_t i = 0; i < program->getNumParameters(); ++i)
             contentView->refreshParameter(static_cast<int>(i), program->getParameterValue(i));
@@ -139,12 +149,13 @@ void ZoomableEditorController::displayStaticMessage(const char* message, const c
     if (view) view->displayStaticMessage(message, title);
 }
 
+// The window's whole pixels (the one rounding rule the frame's window follows too).
 int ZoomableEditorController::getWidth() {
-    return static_cast<int>(getExactWidth());
+    return wholePixels(getExactWidth());
 }
 
 int ZoomableEditorController::getHeight() {
-    return static_cast<int>(getExactHeight());
+    return wholePixels(getExactHeight());
 }
 
 // ---------------------------------------------------------------------------------------------------

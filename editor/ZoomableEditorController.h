@@ -57,6 +57,8 @@ public:
 
     // The zoom index of a stored "skin" value: truncated; −1 (factor 1.0) for values that are no number.
     static int zoomIndexOf(float skin);
+    // The zoom button's value after an open for a stored "skin" value.
+    static float zoomButtonStep(float skin);
     static double getAbsoluteScalingFactorForZoomIndex(float zoomIndex);
     static double getRelativeScalingFactorBetweenZoomIndexes(float fromIndex, float toIndex);
 

@@ -38,6 +38,10 @@ public:
     virtual float DmVal(long index) = 0;
     virtual void handleSampleRateChanged() = 0;
     ~DspEngine() override = default;
+    // [audio-thread, or main-thread while no block runs] How long the output keeps sounding once the
+    // input falls silent, at the current values, tempo and rate, in seconds; infinity when it never dies
+    // away. Hosts ask it of an effect to know how long to keep processing after a clip ends.
+    virtual double tailSeconds() const { return 0.0; }
 
     // [audio-thread] dispatches every event due at sampleIndex, in list order.
     void EventsTick(int sampleIndex) {

@@ -7,12 +7,13 @@
 // preset key, so rows never move.
 //
 // Index: indexes · kinds and thresholds · conversions · value texts · randomise rules · rows · the table ·
-// readings (plain values, steps, modes, times, value texts, randomised values)
+// readings (plain values, steps, modes, times, value texts, reading value texts back, randomised values)
 
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <string_view>
 
 class Parameters;
 
@@ -238,16 +239,53 @@ inline constexpr std::array<Row, kCount> kTable{{
     onOff("triplets 2", 0.0f, kRandomised),
 }};
 
-// The parameters of each echo line that the time rules and the line switches read together.
+// Each echo line's parameters, for the rules that read a line's members together (times, line switches,
+// links, the panel's enabling).
 struct LineIndexes {
     Index time;
     Index sync;
     Index triplets;
     Index on;
+    Index rate;
+    Index depth;
+    Index div;
+    Index feed;
+    Index lowPass;
+    Index highPass;
+    Index pitch;
+    Index phase;
+    Index level;
+    Index pan;
+    Index envTime;
 };
 
-inline constexpr std::array<LineIndexes, 2> kLines{
-    {{kTime1, kSync1, kTriplets1, kLine1On}, {kTime2, kSync2, kTriplets2, kLine2On}}};
+inline constexpr std::array<LineIndexes, 2> kLines{{
+    {kTime1, kSync1, kTriplets1, kLine1On, kRate1, kDepth1, kDiv1, kFeed1, kLowPass1, kHighPass1, kPitch1,
+     kPhase1, kLevel1, kPan1, kEnvTime1},
+    {kTime2, kSync2, kTriplets2, kLine2On, kRate2, kDepth2, kDiv2, kFeed2, kLowPass2, kHighPass2, kPitch2,
+     kPhase2, kLevel2, kPan2, kEnvTime2},
+}};
+
+// The link switches (read by the editor only): while one is on, a user's change of a member of one line
+// is sent to the same member of the other line, as 1 − v where it is mirrored. The follower, if any, is
+// line 2's member that simply follows line 1's while linked (the panel greys it).
+struct LinkedMember {
+    Index LineIndexes::*member;
+    bool mirrored;
+};
+
+struct Link {
+    Index linkSwitch;
+    std::array<LinkedMember, 2> members;
+    std::size_t memberCount;
+    Index LineIndexes::*follower;
+};
+
+inline constexpr std::array<Link, 3> kLinks{{
+    {kLinkFeeds, {{{&LineIndexes::feed, false}}}, 1, &LineIndexes::feed},
+    {kLinkLevels, {{{&LineIndexes::level, false}, {&LineIndexes::pan, true}}}, 2, &LineIndexes::level},
+    {kLinkFilters, {{{&LineIndexes::lowPass, false}, {&LineIndexes::highPass, false}}}, 2, nullptr},
+}};
 
 // Defines the set in index order, the id equal to the index; rows with a label through the label form,
 // all others through the flag form with no dynamic label.
@@ -363,6 +401,40 @@ void writeValueText(int index, float v, ValueOf&& valueOf, char* text, unsigned 
         return;
     }
     }
+}
+
+// The switches a time's value text follows (its line's sync and triplets); unused for other parameters.
+struct TimeForm {
+    bool synced;
+    bool triplets;
+};
+
+template <class ValueOf>
+TimeForm timeFormOf(int index, ValueOf&& valueOf) {
+    if (index < 0 || index >= kCount || row(index).text != Text::Time) return {false, false};
+    const LineIndexes& line = kLines[index == kLines[0].time ? 0 : 1];
+    return {isOn(valueOf(line.sync)), isOn(valueOf(line.triplets))};
+}
+
+// What the engine makes of v when it arrives now: a time whose line is synced goes on its grid. Its
+// value text is what the engine shows for v.
+template <class ValueOf>
+float engineValue(int index, float v, ValueOf&& valueOf) {
+    return timeFormOf(index, valueOf).synced ? syncedGridTime(v) : v;
+}
+
+// The inverse of writeValueText: a normalised value whose value text (of its engine value) is `text`,
+// for every text those functions write, so reading a value's text back and writing it again gives the
+// same text. Also what a person types: surrounding blanks, the unit label or not ("Hz", "st", "ms"), a
+// number in the text's own terms (the 0..1 value, Hz, semitones, ms, the step, the synced n), "on" and
+// "off" for switches and the mode names for three-way parameters. A number beyond the range is brought
+// into it. False for anything else, for a number that is not finite, and for a time in a form its line's
+// switches do not show (a synced time in ms). Numbers are read and written in the C library's locale.
+bool readValueText(int index, std::string_view text, TimeForm form, float& v);
+
+template <class ValueOf>
+bool readValueText(int index, std::string_view text, ValueOf&& valueOf, float& v) {
+    return readValueText(index, text, timeFormOf(index, valueOf), v);
 }
 
 // The randomised value of parameter index (not kept) for a blended value v in 0..1.

@@ -2,6 +2,7 @@
 # Installs the built plug-ins for the user running it, where Linux hosts look for them by default:
 #   ~/.vst/Calvane.vst   the VST 2.4 bundle (Carla, REAPER, Bitwig Studio)
 #   ~/.lv2/Calvane.lv2   the LV2 bundle with its X11 UI (Ardour, Carla, REAPER, jalv)
+#   ~/.clap/Calvane      the CLAP module with its resources beside it (Qtractor, Bitwig Studio, REAPER)
 # Ardour searches no folder in the user's home for VST 2.4 plug-ins, so with root rights (as root, or
 # through sudo) the bundle also appears in /usr/local/lib/linux_vst/Calvane.vst, a folder Ardour alone of
 # these hosts searches: real folders holding links to the module and the resources in ~/.vst (Ardour does
@@ -13,8 +14,10 @@ build=${1:-build}
 
 vst_bundle="$build/Calvane.vst"
 lv2_bundle="$build/lv2/Calvane.lv2"
+clap_folder="$build/clap/Calvane"
 [ -f "$vst_bundle/Contents/x86_64-linux/Calvane.so" ] || { echo "no VST bundle in $vst_bundle: build first" >&2; exit 1; }
 [ -f "$lv2_bundle/manifest.ttl" ] || { echo "no LV2 bundle in $lv2_bundle: build first" >&2; exit 1; }
+[ -f "$clap_folder/Calvane.clap" ] || { echo "no CLAP module in $clap_folder: build first" >&2; exit 1; }
 
 # A fresh copy each time, so a preset removed from the collection does not linger.
 install_bundle() {
@@ -26,6 +29,7 @@ install_bundle() {
 }
 install_bundle "$vst_bundle" "$HOME/.vst"
 install_bundle "$lv2_bundle" "$HOME/.lv2"
+install_bundle "$clap_folder" "$HOME/.clap"
 
 ardour_folder=/usr/local/lib/linux_vst
 ardour_hint="Ardour: the LV2 plug-in in $HOME/.lv2 needs no set-up; for the VST one add $HOME/.vst in Preferences > Plugins > VST > Linux VST2 Path, then scan for plug-ins"

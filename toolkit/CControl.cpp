@@ -27,6 +27,11 @@ float CControl::getValueNormalized() const {
     return range == 0.0f ? 0.0f : std::clamp((value - minValue) / range, 0.0f, 1.0f);
 }
 
+void CControl::setActive(bool state) {
+    active = state;
+    invalid();
+}
+
 void CControl::bounceValue() {
     value = std::clamp(value, std::min(minValue, maxValue), std::max(minValue, maxValue));
 }

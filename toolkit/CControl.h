@@ -37,6 +37,10 @@ public:
     float getDefaultValue() const { return defaultValue; }
     // Keeps the value inside minimum..maximum.
     void bounceValue();
+    // An inactive control still takes input but draws greyed: its setting has no effect at the moment.
+    // Repaints.
+    void setActive(bool state);
+    bool isActive() const { return active; }
     // Normalised change per wheel notch.
     void setWheelInc(float increment) { wheelInc = increment; }
     float getWheelInc() const { return wheelInc; }
@@ -75,4 +79,5 @@ private:
     float defaultValue = 0.5f;
     float wheelInc = 0.1f;
     int editDepth = 0;
+    bool active = true;
 };

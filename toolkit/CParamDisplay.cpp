@@ -2,7 +2,23 @@
 
 #include "CDrawContext.h"
 
+#include <algorithm>
 #include <cstdio>
+
+namespace {
+
+// The text without its last character (UTF-8), so a cut never splits one.
+void dropLastCharacter(std::string& text) {
+    while (!text.empty()) {
+        const auto byte = static_cast<unsigned char>(text.back());
+        text.pop_back();
+        if ((byte & 0xC0) != 0x80) return;
+    }
+}
+
+constexpr const char* kEllipsis = "\u2026";
+
+} // namespace
 
 CParamDisplay::CParamDisplay(const CRect& size, CBitmap* background, std::int32_t displayStyle)
     : CControl(size, nullptr, -1, background), style(displayStyle) {}
@@ -87,13 +103,50 @@ void CParamDisplay::drawBack(CDrawContext* context) {
     }
 }
 
+void CParamDisplay::setTextFit(double reserveRight, double smallestScale) {
+    fitText = true;
+    fitReserve = std::max(0.0, reserveRight);
+    fitSmallestScale = std::clamp(smallestScale, 0.1, 1.0);
+    invalid();
+}
+
 void CParamDisplay::drawText(CDrawContext* context, const std::string& text) {
     if ((style & kNoTextStyle) != 0 || text.empty()) return;
     CRect box = getViewSize();
     box.inset(textInset, 0.0);
-    context->setFont(font);
+    CFontDesc shownFont = font;
+    std::string shown = text;
+    if (fitText) {
+        const double limit = getViewSize().right - fitReserve;
+        const double width = font.getStringWidth(text.c_str());
+        const double reach = horiAlign == kLeftText    ? box.left + width
+                             : horiAlign == kRightText ? box.right
+                                                       : box.getCenter().x + width / 2.0;
+        if (reach > limit) {
+            box.right = std::max(box.left, limit);
+            const double room = box.getWidth();
+            const double smallest = font.getSize() * fitSmallestScale;
+            // Smaller in small steps (hinted widths do not scale exactly), then cut.
+            double size = font.getSize() * std::max(fitSmallestScale, std::min(1.0, room / width));
+            shownFont.setSize(size);
+            while (size > smallest && shownFont.getStringWidth(shown.c_str()) > room) {
+                size = std::max(smallest, size * 0.98);
+                shownFont.setSize(size);
+            }
+            if (shownFont.getStringWidth(shown.c_str()) > room) {
+                std::string cut = shown;
+                do {
+                    dropLastCharacter(cut);
+                    while (!cut.empty() && cut.back() == ' ')
+                        cut.pop_back();
+                    shown = cut + kEllipsis;
+                } while (!cut.empty() && shownFont.getStringWidth(shown.c_str()) > room);
+            }
+        }
+    }
+    context->setFont(shownFont);
     context->setFontColor(fontColor);
-    context->drawString(text.c_str(), box, horiAlign);
+    context->drawString(shown.c_str(), box, horiAlign);
 }
 
 void CParamDisplay::draw(CDrawContext* context) {

@@ -38,6 +38,10 @@ public:
     void setTextInset(double inset);
     double getTextInset() const { return textInset; }
     void setRoundRectRadius(double radius);
+    // Long texts: a text that would reach into the last `reserveRight` pixels (where a menu shows its
+    // mark) is drawn left of them, smaller down to `smallestScale` of the font's size, and if it is still
+    // too wide cut at a character with an ellipsis. Short texts keep their place. Off by default.
+    void setTextFit(double reserveRight, double smallestScale);
     void setPrecision(int digits) { precision = digits; }
     void setValueToStringFunction(ValueToStringFunction function) { valueToString = std::move(function); }
 
@@ -58,6 +62,9 @@ private:
     CHoriTxtAlign horiAlign = kCenterText;
     std::int32_t style;
     double textInset = 2.0;
+    bool fitText = false;
+    double fitReserve = 0.0;
+    double fitSmallestScale = 1.0;
     double roundRectRadius = 4.0;
     int precision = 2;
     ValueToStringFunction valueToString;

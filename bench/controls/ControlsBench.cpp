@@ -19,6 +19,7 @@
 #include "CSliderNano.h"
 #include "CStereoPeaksView.h"
 #include "Logger.h"
+#include "PanelLayout.h"
 #include "PluginGUIEditor.h"
 #include "PreferencesRegistry.h"
 #include "ScaledFontFactory.h"
@@ -34,59 +35,65 @@ namespace {
 
 enum Kind { kKnob, kSlider, kOnOff, kMulti, kGain, kMeter };
 
-// The panel's controls at zoom 1.0 (752 × 464): kind, knob steps or slider style, rectangle.
+// The panel's controls at zoom 1.0, from the layout table: kind, knob steps or slider style, rectangle.
 struct PanelControl {
     Kind kind;
     int setting;
-    double left, top, right, bottom;
+    CRect rect;
     const char* text = nullptr;
     bool centre = false; // "mix"; knobs: the "HP" inverse arc
     bool link = false;
 };
 
-const std::vector<PanelControl> kPanel = {
-    {kSlider, 66, 24, 73, 48, 375},
-    {kSlider, 66, 82.2, 73, 106.2, 375, nullptr, true},
-    {kKnob, 1, 165, 73, 233, 141, "375 ms"},
-    {kOnOff, 0, 189.5, 179, 208.5, 198},
-    {kMulti, 0, 126.2, 53, 174.2, 71, "delay 1"},
-    {kKnob, 1, 335, 145, 389, 199, "2.1 Hz"},
-    {kKnob, 1, 266, 109, 310, 153, "40 %"},
-    {kKnob, 6, 266, 159, 310, 203, "3"},
-    {kKnob, 1, 486, 73, 554, 141, "55 %"},
-    {kKnob, 1, 409, 80, 463, 134, "8 kHz"},
-    {kKnob, 1, 409, 145, 463, 199, "120 Hz", true},
-    {kKnob, -1, 335, 80, 389, 134, "+5"},
-    {kOnOff, 0, 510.5, 179, 529.5, 198},
-    {kSlider, 66, 600, 73, 622, 321},
-    {kKnob, -1, 593.5, 344, 628.5, 379, "L 20"},
-    {kKnob, 1, 165, 254, 233, 322, "500 ms"},
-    {kOnOff, 0, 189.5, 360, 208.5, 379},
-    {kMulti, 0, 126.2, 234, 174.2, 252, "delay 2"},
-    {kKnob, 1, 335, 326, 389, 380, "1.4 Hz"},
-    {kKnob, 1, 266, 290, 310, 334, "20 %"},
-    {kKnob, 6, 266, 340, 310, 384, "2"},
-    {kKnob, 1, 486, 254, 554, 322, "45 %"},
-    {kKnob, 1, 409, 261, 463, 315, "6 kHz"},
-    {kKnob, 1, 409, 326, 463, 380, "90 Hz", true},
-    {kKnob, -1, 335, 261, 389, 315, "-3"},
-    {kOnOff, 0, 510.5, 360, 529.5, 379},
-    {kSlider, 66, 646.2, 73, 668.2, 321},
-    {kKnob, -1, 639.7, 344, 674.7, 379, "R 20"},
-    {kMulti, 0, 423.5, 401, 448.5, 415, "æ", false, true},
-    {kMulti, 0, 506.5, 401, 531.5, 415, "æ", false, true},
-    {kMulti, 0, 622, 401, 647, 415, "æ", false, true},
-    {kSlider, 9, 288, 438, 439, 460},
-    {kSlider, 66, 688.2, 73, 710.2, 321},
-    {kGain, 0, 510.5, 438, 529.5, 457},
-    {kGain, 0, 189.5, 438, 208.5, 457},
-    {kKnob, -1, 266, 59, 310, 103, "0.6"},
-    {kKnob, -1, 266, 240, 310, 284, "0.4"},
-    {kMulti, 0, 214.5, 179, 233.5, 198, "24"},
-    {kMulti, 0, 214.5, 360, 233.5, 379, "24"},
-    {kMeter, 0, 565, 75, 584, 179},
-    {kMeter, 0, 565, 255, 584, 359},
-};
+PanelControl fromRow(const PanelLayout::Control& row) {
+    using PanelLayout::Kind;
+    CRect rect(row.rect.left, row.rect.top, row.rect.right, row.rect.bottom);
+    if (row.sizeRule == PanelLayout::SizeRule::kKnobFace && rect.getWidth() == PanelLayout::kKnobFaceWide)
+        rect.extend(PanelLayout::kKnobFaceWideGrowth, PanelLayout::kKnobFaceWideGrowth);
+    switch (row.kind) {
+    case Kind::kKnob:
+        return {kKnob, 1, rect, "0.50"};
+    case Kind::kCentreKnob:
+        return {kKnob, -1, rect, "0.0"};
+    case Kind::kSteppedKnob:
+        return {kKnob, EchoParameters::row(row.parameter).steps, rect, "3"};
+    case Kind::kHighPassKnob:
+        return {kKnob, 1, rect, "120.0", true};
+    case Kind::kSlider:
+        return {kSlider, 66, rect};
+    case Kind::kMixSlider:
+        return {kSlider, 66, rect, nullptr, true};
+    case Kind::kCrossfeed:
+        return {kSlider, 9, rect};
+    case Kind::kOnOff:
+        return {kOnOff, 0, rect};
+    case Kind::kThreeState:
+        return {kGain, 0, rect};
+    case Kind::kLinkSwitch:
+        return {kMulti, 0, rect, row.label, false, true};
+    case Kind::kLineSwitch:
+    case Kind::kTripletsSwitch:
+        break;
+    }
+    return {kMulti, 0, rect, row.label};
+}
+
+std::vector<PanelControl> panelControls() {
+    std::vector<PanelControl> panel;
+    for (const int index : PanelLayout::creationOrder())
+        panel.push_back(fromRow(PanelLayout::control(index)));
+    const PanelLayout::Rect& level1 = PanelLayout::control(EchoParameters::kLevel1).rect;
+    const PanelLayout::Rect& feed1 = PanelLayout::control(EchoParameters::kFeed1).rect;
+    CRect meter(0, 0, PanelLayout::kMeterWidth, PanelLayout::kMeterHeight);
+    meter.offset(level1.left - PanelLayout::kMeterLeftOfLevel1, feed1.top + PanelLayout::kMeterBelowFeed1);
+    for (int line = 0; line < 2; ++line) {
+        panel.push_back({kMeter, 0, meter});
+        meter.offset(0, PanelLayout::kMeterSpacing);
+    }
+    return panel;
+}
+
+const std::vector<PanelControl> kPanel = panelControls();
 
 class BenchEditor : public PluginGUIEditor {
 public:
@@ -121,13 +128,15 @@ public:
         }();
         (void)registered;
         fonts.setVerticalScaleFactor(static_cast<float>(zoom));
-        frame = owned(new CFrame(CRect(0, 0, 752.0 * zoom, 464.0 * zoom), &editor));
+        frame = owned(new CFrame(
+            CRect(0, 0, PanelLayout::kReferenceWidth * zoom, PanelLayout::kReferenceHeight * zoom), &editor));
         frame->open(nullptr, PlatformType::kHeadless);
         AppearanceController& c = theme.controller;
         float value = 0.1f;
         for (const PanelControl& p : kPanel) {
             if (!wanted(p.kind)) continue;
-            const CRect rect(p.left * zoom, p.top * zoom, p.right * zoom, p.bottom * zoom);
+            const CRect rect(p.rect.left * zoom, p.rect.top * zoom, p.rect.right * zoom,
+                             p.rect.bottom * zoom);
             value = value > 0.85f ? 0.1f : value + 0.17f;
             CControl* control = nullptr;
             switch (p.kind) {

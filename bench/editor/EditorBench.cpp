@@ -13,6 +13,7 @@
 #include "COffscreenContext.h"
 #include "DspEngine.h"
 #include "GlyBackgroundBitmap.h"
+#include "PanelLayout.h"
 #include "Platform.h"
 #include "PluginCore.h"
 #include "PluginFactory.h"
@@ -70,8 +71,8 @@ Instance& instance() {
 void BM_PanelPainting(benchmark::State& state) {
     const double factor =
         ZoomableEditorController::getAbsoluteScalingFactorForZoomIndex(static_cast<float>(state.range(0)));
-    const double width = 752.0 * factor;
-    const double height = 464.0 * factor;
+    const double width = PanelLayout::kReferenceWidth * factor;
+    const double height = PanelLayout::kReferenceHeight * factor;
     const AppearanceController& appearance = instance().core->getAppearanceController();
     for (auto _ : state) {
         auto context = COffscreenContext::create(nullptr, width, height);

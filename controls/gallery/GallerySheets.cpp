@@ -21,6 +21,7 @@
 #include "CSliderSpot.h"
 #include "CStereoPeaksView.h"
 #include "Logger.h"
+#include "PanelLayout.h"
 #include "Platform.h"
 #include "PluginGUIEditor.h"
 #include "PreferencesRegistry.h"
@@ -38,7 +39,7 @@ namespace ControlsGallery {
 
 namespace {
 
-constexpr double kReferenceWidth = 752.0;
+constexpr double kReferenceWidth = PanelLayout::kReferenceWidth;
 
 } // namespace
 
@@ -155,7 +156,7 @@ CPoint centreOf(const CView& view) {
     return view.getViewSize().getCenter();
 }
 
-// A sheet: a headless frame 752 reference units wide times the zoom (the width the panel's line widths
+// A sheet: a headless frame as wide as the panel's reference width times the zoom (the width the panel's line widths
 // follow), with helpers placing samples in reference units.
 class Sheet {
 public:

@@ -1,11 +1,15 @@
-// Draws every image of resources/Docs+PNGs: the panel's images and the manual's illustrations.
+// Draws the images of resources/Docs+PNGs that the panel loads, and the manual's signal flow. The manual's
+// pictures of the panel (manual_theme_<theme>.png) are not drawn here: they are the editor's own headless
+// render (tests/editor/EditorReferenceTest.cpp, ManualPictures).
 //
-//   image_generator <resources folder> [--preview <folder>]
+//   image_generator <resources folder>
 //
 // Sections: drawing basics · panel images (logo, base image, icons, clear button, hint icon and picture) ·
-// manual images (signal flow, schematic panel per theme) · main.
+// manual images (signal flow) · main.
 //
-// Sizes. The panel is designed on 752 × 464 reference units and drawn at six zoom factors (0.89 to 1.98).
+// Sizes. The panel is designed in the reference units of the layout table (layout/PanelLayout.h, read
+// here for the reference size and the bands the base image's sheen spans) and drawn at six zoom factors
+// (0.89 to 1.98).
 // Each panel image is loaded with a scale factor tied to the frame size (drawn size = pixel size ÷
 // factor), so its size on the panel in reference units is fixed:
 //     logo           factor 3290 ÷ frame width   → 4.375 px per unit
@@ -15,8 +19,8 @@
 //     hint icon      factor 4400 ÷ frame width   → 5.851 px per unit
 //     hint picture   factor 1600 ÷ frame width   → 2.128 px per unit
 // Every one has more pixels per unit than the largest zoom (1.98) draws, so it is only ever scaled down.
-// With --preview the schematic panel is also drawn at the smallest and largest zoom into that folder, to
-// check the images' sizes and places by eye.
+
+#include "PanelLayout.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>
@@ -29,10 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,8 @@ namespace {
 // ---------------------------------------------------------------------------------------------------
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kPanelWidth = 752.0;
-constexpr double kPanelHeight = 464.0;
+constexpr double kPanelWidth = PanelLayout::kReferenceWidth;
+constexpr double kPanelHeight = PanelLayout::kReferenceHeight;
 
 struct Rgba {
     double r, g, b, a = 1.0;
@@ -231,7 +232,7 @@ void drawLogo(const fs::path& out) {
     canvas.save(out / "quillmark_logo.png");
 }
 
-// Base image of the "bitmap1" decoration: brushed steel covering the whole 752 × 464 panel, with four
+// Base image of the "bitmap1" decoration: brushed steel covering the whole panel, with four
 // screws in the corners of the control area. Themes that use it have a background of about its mean
 // colour (58, 60, 64), since the panel's own strips and grooves are drawn from the theme over it.
 void drawBaseImage(const fs::path& out) {
@@ -272,7 +273,8 @@ void drawBaseImage(const fs::path& out) {
 
     cairo_t* cr = canvas.context();
     // A soft sheen across the upper half.
-    cairo_pattern_t* sheen = cairo_pattern_create_linear(0, 46 * u, 0, 417 * u);
+    cairo_pattern_t* sheen =
+        cairo_pattern_create_linear(0, PanelLayout::kToolBarHeight * u, 0, PanelLayout::kTitleStripTop * u);
     cairo_pattern_add_color_stop_rgba(sheen, 0.0, 1, 1, 1, 0.07);
     cairo_pattern_add_color_stop_rgba(sheen, 0.45, 1, 1, 1, 0.0);
     cairo_pattern_add_color_stop_rgba(sheen, 1.0, 0, 0, 0, 0.10);
@@ -718,503 +720,11 @@ void drawSignalFlow(const fs::path& out) {
     canvas.save(out / "manual_signal_flow.png");
 }
 
-// A theme as written in its file: role name → colour; "decoType" and "name" as text.
-struct Theme {
-    std::string name;
-    std::string decoration;
-    std::map<std::string, std::array<double, 4>> colours;
-
-    // The panel draws every theme colour at 95 % (truncated), alpha times 255.
-    Rgba colour(const std::string& role) const {
-        const auto found = colours.find(role);
-        const std::array<double, 4> c =
-            found != colours.end() ? found->second : std::array<double, 4>{0, 0, 0, 1};
-        return {std::floor(c[0] * 0.95) / 255.0, std::floor(c[1] * 0.95) / 255.0,
-                std::floor(c[2] * 0.95) / 255.0, c[3]};
-    }
-};
-
-Theme readTheme(const fs::path& file) {
-    Theme theme;
-    std::ifstream in(file);
-    std::string lineText;
-    while (std::getline(in, lineText)) {
-        const auto colon = lineText.find(':');
-        if (colon == std::string::npos || lineText.rfind("  ", 0) != 0) continue;
-        std::string key = lineText.substr(2, colon - 2);
-        std::string value = lineText.substr(colon + 1);
-        value.erase(0, value.find_first_not_of(' '));
-        if (key == "name") theme.name = value;
-        if (key == "decoType") theme.decoration = value;
-        if (!value.empty() && value.front() == '[') {
-            std::array<double, 4> c{0, 0, 0, 1};
-            std::replace(value.begin(), value.end(), ',', ' ');
-            std::istringstream numbers(value.substr(1, value.find(']') - 1));
-            for (double& part : c)
-                if (!(numbers >> part)) break;
-            theme.colours[key] = c;
-        }
-    }
-    return theme;
-}
-
-std::map<std::string, float> readPresetValues(const fs::path& file) {
-    std::map<std::string, float> values;
-    std::ifstream in(file);
-    std::string lineText;
-    bool inParams = false;
-    while (std::getline(in, lineText)) {
-        if (lineText == "Params:") inParams = true;
-        if (!inParams || lineText.rfind("  ", 0) != 0) continue;
-        const auto colon = lineText.find(": ");
-        values[lineText.substr(2, colon - 2)] = std::stof(lineText.substr(colon + 2));
-    }
-    return values;
-}
-
-struct Rect {
-    double l, t, r, b;
-    double w() const { return r - l; }
-    double h() const { return b - t; }
-};
-
-// The panel's layout in reference units (knobs, sliders, switches), with the parameter each shows.
-struct PanelControl {
-    const char* parameter;
-    char kind; // k knob, K centre knob, s vertical slider, h horizontal slider, o on/off, m labelled switch
-    Rect rect;
-    const char* label;
-};
-
-const std::vector<PanelControl>& panelControls() {
-    static const std::vector<PanelControl> controls{
-        {"input", 's', {24, 73, 48, 375}, ""},
-        {"mix", 's', {82.2, 73, 106.2, 375}, ""},
-        {"time 1", 'k', {165, 73, 233, 141}, ""},
-        {"sync 1", 'o', {189.5, 179, 208.5, 198}, ""},
-        {"Line 1 On", 'm', {126.2, 53, 174.2, 71}, "delay 1"},
-        {"rate 1", 'k', {336, 146, 388, 198}, ""},
-        {"depth 1", 'k', {266, 109, 310, 153}, ""},
-        {"div 1", 'k', {266, 159, 310, 203}, ""},
-        {"feed 1", 'k', {486, 73, 554, 141}, ""},
-        {"LP1", 'k', {410, 81, 462, 133}, ""},
-        {"HP1", 'k', {410, 146, 462, 198}, ""},
-        {"pitch 1", 'K', {336, 81, 388, 133}, ""},
-        {"phase 1", 'o', {510.5, 179, 529.5, 198}, ""},
-        {"level 1", 's', {600, 73, 622, 321}, ""},
-        {"pan 1", 'K', {593.5, 344, 628.5, 379}, ""},
-        {"time 2", 'k', {165, 254, 233, 322}, ""},
-        {"sync 2", 'o', {189.5, 360, 208.5, 379}, ""},
-        {"Line 2 On", 'm', {126.2, 234, 174.2, 252}, "delay 2"},
-        {"rate 2", 'k', {336, 327, 388, 379}, ""},
-        {"depth 2", 'k', {266, 290, 310, 334}, ""},
-        {"div 2", 'k', {266, 340, 310, 384}, ""},
-        {"feed 2", 'k', {486, 254, 554, 322}, ""},
-        {"LP2", 'k', {410, 262, 462, 314}, ""},
-        {"HP2", 'k', {410, 327, 462, 379}, ""},
-        {"pitch 2", 'K', {336, 262, 388, 314}, ""},
-        {"phase 2", 'o', {510.5, 360, 529.5, 379}, ""},
-        {"level 2", 's', {646.2, 73, 668.2, 321}, ""},
-        {"pan 2", 'K', {639.7, 344, 674.7, 379}, ""},
-        {"link LPHPs", 'm', {423.5, 401, 448.5, 415}, "link"},
-        {"link Feeds", 'm', {506.5, 401, 531.5, 415}, "link"},
-        {"link levels", 'm', {622, 401, 647, 415}, "link"},
-        {"crossfeed", 'h', {288, 438, 439, 460}, ""},
-        {"dry", 's', {688.2, 73, 710.2, 321}, ""},
-        {"tape comp", 'o', {510.5, 438, 529.5, 457}, ""},
-        {"ana drift", 'o', {189.5, 438, 208.5, 457}, ""},
-        {"env time 1", 'K', {266, 59, 310, 103}, ""},
-        {"env time 2", 'K', {266, 240, 310, 284}, ""},
-        {"triplets 1", 'm', {214.5, 179, 233.5, 198}, "24"},
-        {"triplets 2", 'm', {214.5, 360, 233.5, 379}, "24"},
-    };
-    return controls;
-}
-
-cairo_surface_t* loadPng(const fs::path& file) {
-    cairo_surface_t* image = cairo_image_surface_create_from_png(file.c_str());
-    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "cannot read %s\n", file.c_str());
-        std::exit(1);
-    }
-    return image;
-}
-
-// Draws an image at its panel size: pixel size ÷ scale factor, the factor being (constant ÷ frame size).
-void drawScaled(cairo_t* cr, cairo_surface_t* image, double x, double y, double devicePerPixel, double alpha,
-                double sourceY = 0.0, double sourceHeight = -1.0, bool invert = false) {
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, devicePerPixel, devicePerPixel);
-    const double w = cairo_image_surface_get_width(image);
-    const double h = sourceHeight > 0 ? sourceHeight : cairo_image_surface_get_height(image);
-    cairo_rectangle(cr, 0, 0, w, h);
-    cairo_clip(cr);
-    if (invert) {
-        // Inverted colours, alpha kept: paint white through the image's alpha, then subtract the image.
-        cairo_push_group(cr);
-        cairo_set_source_surface(cr, image, 0, -sourceY);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_mask_surface(cr, image, 0, -sourceY);
-        cairo_pop_group_to_source(cr);
-    } else {
-        cairo_set_source_surface(cr, image, 0, -sourceY);
-    }
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_paint_with_alpha(cr, alpha);
-    cairo_restore(cr);
-}
-
-// A schematic of the panel in a theme's colours: the static painting as the editor does it (background,
-// strips, grooves, lines, labels, images at their scale factors) and simple stand-ins for the controls.
-// zoom multiplies the 752 × 464 reference size.
-void drawPanel(const fs::path& resources, const Theme& theme, const std::map<std::string, float>& values,
-               double zoom, const fs::path& file) {
-    const fs::path images = resources / "Docs+PNGs";
-    const int width = static_cast<int>(kPanelWidth * zoom);
-    const int height = static_cast<int>(kPanelHeight * zoom);
-    Canvas canvas(width, height);
-    cairo_t* cr = canvas.context();
-    const double sx = width / kPanelWidth;
-    const double sy = height / kPanelHeight;
-    auto X = [&](double x) { return x * sx; };
-    auto Y = [&](double y) { return y * sy; };
-    const Rgba background = theme.colour("mainBackgroundRGB");
-    const Rgba label = theme.colour("labelFontRGB");
-    const Rgba rim = theme.colour("knobRimRGB");
-
-    setColour(cr, background);
-    cairo_paint(cr);
-    const bool baseImage = theme.decoration == "bitmap1";
-    if (baseImage) {
-        cairo_surface_t* base = loadPng(images / "base_calvane.png");
-        drawScaled(cr, base, 0, 0, width / 1400.0, 1.0);
-        cairo_surface_destroy(base);
-    } else {
-        cairo_set_line_width(cr, 1.6 * sx);
-        for (double left : {0.0, 743.0}) {
-            setColour(cr, rgb(120, 86, 45, 246 / 255.0));
-            cairo_rectangle(cr, X(left), Y(46), X(9), Y(464 - 46));
-            cairo_fill(cr);
-            setColour(cr, rgb(141, 118, 77, 246 / 255.0));
-            line(cr, X(left), Y(46), X(left), Y(464));
-            setColour(cr, rgb(77, 54, 13, 246 / 255.0));
-            line(cr, X(left + 9), Y(46), X(left + 9), Y(464));
-        }
-    }
-
-    // Title strip texture from the background colour (odd rows only).
-    {
-        const int stripHeight = static_cast<int>(54 * sy);
-        cairo_surface_t* strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, stripHeight);
-        cairo_surface_flush(strip);
-        unsigned char* pixels = cairo_image_surface_get_data(strip);
-        const int stride = cairo_image_surface_get_stride(strip);
-        const int R = static_cast<int>(background.r * 255 + 0.5);
-        const int G = static_cast<int>(background.g * 255 + 0.5);
-        const int B = static_cast<int>(background.b * 255 + 0.5);
-        for (int y = 1; y < stripHeight; y += 2) {
-            for (int x = 0; x < width; ++x) {
-                const double A = (x == 0 ? y : y + 1) * 2 * kPi / stripHeight;
-                const double Bangle = x * 2 * kPi / width;
-                const int m = static_cast<int>(std::sin(A) * 32 * std::cos(Bangle) + 32);
-                const int n = static_cast<int>(std::cos(A) * 32 * std::sin(Bangle) + 32);
-                unsigned char* p = pixels + y * stride + x * 4;
-                p[2] = static_cast<unsigned char>(R < 33 ? 16 : R - 16);
-                p[1] = static_cast<unsigned char>(G - m >= m ? G - m : m);
-                p[0] = static_cast<unsigned char>(B - n >= n ? B - n : n);
-                p[3] = 255;
-            }
-        }
-        cairo_surface_mark_dirty(strip);
-        cairo_save(cr);
-        cairo_rectangle(cr, X(9.9), Y(417), X(752 - 19.8), Y(54));
-        cairo_clip(cr);
-        cairo_set_source_surface(cr, strip, X(9.9), Y(417));
-        cairo_paint(cr);
-        cairo_restore(cr);
-        cairo_surface_destroy(strip);
-    }
-    setColour(cr, label);
-    text(cr, "C a l v a n e", X(18.9), Y(444), 21.6 * sy, Align::left, true);
-    {
-        cairo_surface_t* logo = loadPng(images / "quillmark_logo.png");
-        const double scale = width / 3290.0;
-        drawScaled(cr, logo, width - X(26) - cairo_image_surface_get_width(logo) * scale,
-                   height - Y(10) - cairo_image_surface_get_height(logo) * scale, scale, 1.0);
-        cairo_surface_destroy(logo);
-    }
-
-    // Toolbar strip.
-    setColour(cr, rgb(45, 45, 45));
-    cairo_rectangle(cr, 0, 0, width, Y(32));
-    cairo_fill(cr);
-    setColour(cr, rgb(29, 29, 32));
-    cairo_rectangle(cr, 0, Y(32), width, Y(14));
-    cairo_fill(cr);
-    setColour(cr, rgb(12, 12, 12));
-    cairo_rectangle(cr, X(153.2), Y(5), X(524.6 - 153.2), Y(26));
-    cairo_fill(cr);
-    setColour(cr, rgb(192, 192, 192));
-    text(cr, "Basic Echoes", X(160), Y(18), 18 * sy, Align::left);
-    text(cr, "All-Round Echo", X(336), Y(18), 18 * sy, Align::left);
-    text(cr, "compare", X(65.5), Y(18), 14 * sy, Align::centre);
-    text(cr, "save", X(120.4), Y(18), 14 * sy, Align::centre);
-    text(cr, "?", X(8.4), Y(19), 12 * sy, Align::centre, true);
-    setColour(cr, rgb(203, 203, 203));
-    for (double bx : {18.8, 315.1, 510.6})
-        for (double by : {14.3, 18.3, 22.3}) {
-            cairo_rectangle(cr, X(bx), Y(by), X(10), Y(2));
-            cairo_fill(cr);
-        }
-    cairo_set_line_width(cr, 1.0 * sx);
-    cairo_rectangle(cr, X(639.3), Y(5), X(17), Y(24));
-    cairo_stroke(cr);
-    setColour(cr, rgb(255, 0, 0));
-    cairo_rectangle(cr, X(677.3), Y(11.5), X(5.3), Y(13));
-    cairo_fill(cr);
-    setColour(cr, rgb(0, 255, 0));
-    cairo_rectangle(cr, X(682.6), Y(11.5), X(5.2), Y(13));
-    cairo_fill(cr);
-    setColour(cr, rgb(0, 0, 255));
-    cairo_rectangle(cr, X(686.8), Y(11.5), X(5.3), Y(13));
-    cairo_fill(cr);
-    setColour(cr, rgb(192, 192, 192));
-    text(cr, "- +", X(728), Y(18), 14 * sy, Align::centre, true);
-
-    // Signal lines, grooves, connectors.
-    setColour(cr, rim);
-    cairo_set_line_width(cr, 5 * sx);
-    line(cr, X(199), Y(107), X(520), Y(107));
-    line(cr, X(199), Y(288), X(520), Y(288));
-    for (double left : {256.0, 330.0, 404.0})
-        for (double top : {53.0, 234.0}) {
-            roundedRect(cr, X(left), Y(top), X(64), Y(164), 16);
-            setColour(cr, {std::min(1.0, background.r + 5 / 255.0), std::min(1.0, background.g + 5 / 255.0),
-                           std::min(1.0, background.b + 5 / 255.0), 1.0});
-            cairo_fill_preserve(cr);
-            setColour(cr, rim);
-            cairo_set_line_width(cr, 2 * sx);
-            cairo_stroke(cr);
-        }
-    cairo_set_line_width(cr, 4 * sx);
-    line(cr, X(288), Y(81), X(288), Y(181));
-    line(cr, X(288), Y(262), X(288), Y(362));
-    line(cr, X(362), Y(107), X(362), Y(172));
-    line(cr, X(362), Y(288), X(362), Y(353));
-    line(cr, X(436), Y(288), X(436), Y(353));
-    line(cr, X(436), Y(107), X(436), Y(172));
-
-    // Icons at their scale, inverted on dark backgrounds.
-    {
-        const double lightness = (std::max({background.r, background.g, background.b}) +
-                                  std::min({background.r, background.g, background.b})) *
-                                 255.0 / 2.0;
-        const bool invert = lightness < 128.0;
-        const double scale = width / 4400.0;
-        cairo_surface_t* bends = loadPng(images / "bends.png");
-        cairo_surface_t* depths = loadPng(images / "depths.png");
-        cairo_surface_t* flat = loadPng(images / "flat.png");
-        cairo_surface_t* sharp = loadPng(images / "sharp.png");
-        for (double dy : {0.0, 181.0}) {
-            drawScaled(cr, bends, X(266 - 10), Y(59 + dy), scale, 0.986, 0, -1, invert);
-            drawScaled(cr, depths, X(266 - 10), Y(109 + dy), scale, 0.986, 0, -1, invert);
-            drawScaled(cr, flat, X(336 - 12), Y(81 + dy), scale, 0.986, 0, -1, invert);
-            drawScaled(cr, sharp, X(336 - 12 + 6 + 52), Y(81 + dy), scale, 0.986, 0, -1, invert);
-        }
-        for (cairo_surface_t* s : {bends, depths, flat, sharp})
-            cairo_surface_destroy(s);
-    }
-
-    setColour(cr, theme.colour("highlightLineRGB"));
-    cairo_set_line_width(cr, 1.6 * sx);
-    line(cr, X(128.2), Y(73), X(174.2), Y(73));
-    line(cr, X(128.2), Y(254), X(174.2), Y(254));
-
-    struct Label {
-        const char* text;
-        Rect r;
-    };
-    static const Label labels[] = {
-        {"input", {24, 52, 48, 68}},
-        {"mix", {82.2, 52, 106.2, 68}},
-        {"time", {165, 52, 233, 68}},
-        {"sync", {189.5, 203, 208.5, 219}},
-        {"rate", {336, 203, 388, 219}},
-        {"div", {266, 203.25, 310, 219.25}},
-        {"feedback", {486, 52, 554, 68}},
-        {"LP", {410, 60, 462, 76}},
-        {"HP", {410, 203, 462, 219}},
-        {"grain", {336, 60, 388, 76}},
-        {"phase", {510.5, 203, 529.5, 219}},
-        {"phase", {510.5, 384, 529.5, 400}},
-        {"level 1", {600, 52, 622, 68}},
-        {"pan 1", {593.5, 384, 628.5, 400}},
-        {"time", {165, 233, 233, 249}},
-        {"sync", {189.5, 384, 208.5, 400}},
-        {"rate", {336, 384, 388, 400}},
-        {"div", {266, 384.25, 310, 400.25}},
-        {"feedback", {486, 233, 554, 249}},
-        {"LP", {410, 241, 462, 257}},
-        {"HP", {410, 384, 462, 400}},
-        {"grain", {336, 241, 388, 257}},
-        {"level 2", {646.2, 52, 668.2, 68}},
-        {"dry", {688.2, 52, 710.2, 68}},
-        {"crossfeed 1><2", {288, 419.5, 439, 435.5}},
-        {"comp", {510.5, 417.8, 529.5, 433.8}},
-        {"ana drift", {189.5, 417.8, 208.5, 433.8}},
-        {"pan 2", {639.7, 384, 674.7, 400}},
-    };
-    setColour(cr, label);
-    for (const Label& l : labels)
-        text(cr, l.text, X((l.r.l + l.r.r) / 2), Y((l.r.t + l.r.b) / 2), 16 * sy, Align::centre);
-
-    setColour(cr, theme.colour("highlightLineRGB"));
-    cairo_set_line_width(cr, 1.0);
-    line(cr, X(123), Y(225), X(582), Y(225));
-    line(cr, X(123), Y(48), X(123), Y(417));
-    line(cr, X(582), Y(48), X(582), Y(417));
-
-    setColour(cr, theme.colour("tooltipFontRGB"));
-    const std::array<std::pair<const char*, std::array<double, 2>>, 10> marks{{{"-", {19, 144}},
-                                                                               {"0 dB", {43, 144}},
-                                                                               {"=", {77.2, 224}},
-                                                                               {"1", {77.2, 83}},
-                                                                               {"2", {77.2, 363.86}},
-                                                                               {"no fx", {25.2, 381.86}},
-                                                                               {"-", {595, 84}},
-                                                                               {"-", {641.2, 84}},
-                                                                               {"-", {683.2, 84}},
-                                                                               {"0 dB", {705.2, 84}}}};
-    for (const auto& [s, p] : marks)
-        text(cr, s, X(p[0]), Y(p[1]), 12 * sy, Align::left);
-    Rgba version = label;
-    version.a = 144 / 255.0;
-    setColour(cr, version);
-    text(cr, "v. 1.0.0", X(67.1), Y(397), 14 * sy, Align::centre, true);
-
-    // Control stand-ins.
-    const Rgba fill = theme.colour("controlBackgroundRGB");
-    const Rgba active = theme.colour("controlActiveRGB");
-    const Rgba inactive = theme.colour("controlInactiveRGB");
-    const Rgba indicator = theme.colour("knobIndicatorRGB");
-    for (const PanelControl& control : panelControls()) {
-        const float v = values.count(control.parameter) != 0 ? values.at(control.parameter) : 0.0f;
-        const Rect& r = control.rect;
-        if (control.kind == 'k' || control.kind == 'K') {
-            const double cx = X((r.l + r.r) / 2);
-            const double cy = Y((r.t + r.b) / 2);
-            const double radius = std::min(X(r.w()), Y(r.h())) * 0.40;
-            const double start = 0.75 * kPi;
-            const double sweep = 1.5 * kPi;
-            const double angle = start + sweep * v;
-            cairo_new_path(cr);
-            cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
-            setColour(cr, fill);
-            cairo_fill_preserve(cr);
-            setColour(cr, rim);
-            cairo_set_line_width(cr, 2 * sx);
-            cairo_stroke(cr);
-            setColour(cr, inactive);
-            cairo_set_line_width(cr, 1.2 * sx);
-            cairo_new_path(cr);
-            cairo_arc(cr, cx, cy, radius * 1.16, start, start + sweep);
-            cairo_stroke(cr);
-            setColour(cr, active);
-            cairo_set_line_width(cr, 2.6 * sx);
-            const double from = control.kind == 'K' ? start + sweep / 2 : start;
-            cairo_new_path(cr);
-            cairo_arc(cr, cx, cy, radius * 1.16, std::min(from, angle), std::max(from, angle));
-            cairo_stroke(cr);
-            setColour(cr, indicator);
-            cairo_set_line_width(cr, 2 * sx);
-            line(cr, cx + std::cos(angle) * radius * 0.3, cy + std::sin(angle) * radius * 0.3,
-                 cx + std::cos(angle) * radius * 0.95, cy + std::sin(angle) * radius * 0.95);
-        } else if (control.kind == 's' || control.kind == 'h') {
-            const bool vertical = control.kind == 's';
-            setColour(cr, theme.colour("sliderTrackBackRGB"));
-            const double track = 5 * sx;
-            if (vertical) {
-                const double cx = X((r.l + r.r) / 2);
-                cairo_rectangle(cr, cx - track / 2, Y(r.t + 4), track, Y(r.h() - 8));
-                cairo_fill(cr);
-                const double y = Y(r.b - 4) - v * Y(r.h() - 8);
-                setColour(cr, theme.colour("sliderTrackFrontRGB"));
-                cairo_rectangle(cr, cx - track / 2, y, track, Y(r.b - 4) - y);
-                cairo_fill(cr);
-                setColour(cr, active);
-                roundedRect(cr, X(r.l + 2), y - Y(4), X(r.w() - 4), Y(8), 2 * sx);
-                cairo_fill(cr);
-            } else {
-                const double cy = Y((r.t + r.b) / 2);
-                cairo_rectangle(cr, X(r.l + 4), cy - track / 2, X(r.w() - 8), track);
-                cairo_fill(cr);
-                const double x = X(r.l + 4) + v * X(r.w() - 8);
-                setColour(cr, active);
-                roundedRect(cr, x - X(4), Y(r.t + 2), X(8), Y(r.h() - 4), 2 * sx);
-                cairo_fill(cr);
-            }
-        } else {
-            const bool on = v >= 0.5f;
-            roundedRect(cr, X(r.l), Y(r.t), X(r.w()), Y(r.h()), 3 * sx);
-            setColour(cr, on && control.kind == 'o' ? active : fill);
-            cairo_fill_preserve(cr);
-            setColour(cr, theme.colour(control.kind == 'm' ? "highlightFrameRGB" : "plainFrameRGB"));
-            cairo_set_line_width(cr, 1 * sx);
-            cairo_stroke(cr);
-            if (control.kind == 'm') {
-                setColour(cr, theme.colour(on ? "activeValueFontRGB" : "inactiveValueFontRGB"));
-                text(cr, control.label, X((r.l + r.r) / 2), Y((r.t + r.b) / 2), 12 * sy, Align::centre);
-            }
-        }
-    }
-
-    // Meters, time fields, clear button and hint icon.
-    setColour(cr, theme.colour("graphBackgroundRGB"));
-    cairo_rectangle(cr, X(565), Y(75), X(19), Y(104));
-    cairo_rectangle(cr, X(565), Y(255), X(19), Y(104));
-    cairo_fill(cr);
-    setColour(cr, rgb(1, 1, 1, 98 / 255.0));
-    cairo_rectangle(cr, X(165), Y(146), X(68), Y(16));
-    cairo_rectangle(cr, X(165), Y(327), X(68), Y(16));
-    cairo_fill(cr);
-    setColour(cr, theme.colour("displayValueFontRGB"));
-    text(cr, "6/32", X(199), Y(154), 14 * sy, Align::centre);
-    text(cr, "8/32", X(199), Y(335), 14 * sy, Align::centre);
-    {
-        cairo_surface_t* clear = loadPng(images / "clearkick.png");
-        const double stateHeight = cairo_image_surface_get_height(clear) / 2.0;
-        drawScaled(cr, clear, X(126.2), Y(396), height / 2410.0, 1.0, 0, stateHeight);
-        cairo_surface_destroy(clear);
-        cairo_surface_t* hint = loadPng(images / "callMouse_128.png");
-        drawScaled(cr, hint, X(165.5), Y(181), width / 4400.0, 0.9);
-        cairo_surface_destroy(hint);
-    }
-    canvas.save(file);
-}
-
-// The hint picture as it opens over the panel (top-left at the icon's right edge, 0.23 × its top).
-void drawPanelWithHint(const fs::path& resources, const fs::path& panelFile, double zoom,
-                       const fs::path& file) {
-    cairo_surface_t* panel = loadPng(panelFile);
-    Canvas canvas(cairo_image_surface_get_width(panel), cairo_image_surface_get_height(panel));
-    cairo_t* cr = canvas.context();
-    cairo_set_source_surface(cr, panel, 0, 0);
-    cairo_paint(cr);
-    cairo_surface_t* picture = loadPng(resources / "Docs+PNGs" / "divs_examples_128.png");
-    drawScaled(cr, picture, 180.5 * zoom, 0.23 * 181 * zoom, canvas.width() / 1600.0, 1.0);
-    cairo_surface_destroy(picture);
-    cairo_surface_destroy(panel);
-    canvas.save(file);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <resources folder> [--preview <folder>]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <resources folder>\n", argv[0]);
         return 2;
     }
     const fs::path resources = argv[1];
@@ -1231,28 +741,5 @@ int main(int argc, char** argv) {
     drawHintPicture(out);
     drawSignalFlow(out);
 
-    const auto values = readPresetValues(resources / "Presets" / "Basic Echoes" / "All-Round Echo.yaml");
-    std::vector<fs::path> themeFiles;
-    for (const auto& entry : fs::directory_iterator(resources / "Appearance"))
-        if (entry.path().extension() == ".yaml") themeFiles.push_back(entry.path());
-    std::sort(themeFiles.begin(), themeFiles.end());
-    for (const fs::path& themeFile : themeFiles) {
-        const Theme theme = readTheme(themeFile);
-        drawPanel(resources, theme, values, 1.0,
-                  out / ("manual_theme_" + themeFile.stem().string() + ".png"));
-    }
-
-    if (argc >= 4 && std::string(argv[2]) == "--preview") {
-        const fs::path preview = argv[3];
-        fs::create_directories(preview);
-        const Theme pure = readTheme(resources / "Appearance" / "pure.yaml");
-        for (double zoom : {0.89, 1.0, 1.22, 1.4, 1.7, 1.98}) {
-            char name[64];
-            std::snprintf(name, sizeof name, "panel_pure_zoom_%.2f.png", zoom);
-            drawPanel(resources, pure, values, zoom, preview / name);
-        }
-        drawPanelWithHint(resources, preview / "panel_pure_zoom_1.00.png", 1.0,
-                          preview / "panel_hint_open.png");
-    }
     return 0;
 }

@@ -6,6 +6,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-g++ -std=c++20 -O2 -Wall -Wextra -o "$work/image_generator" "$here/ImageGenerator.cpp" \
+g++ -std=c++20 -O2 -Wall -Wextra -I "$here/../../layout" -I "$here/../../params" \
+    -o "$work/image_generator" "$here/ImageGenerator.cpp" \
     $(pkg-config --cflags --libs cairo freetype2)
 "$work/image_generator" "$here/.." "$@"

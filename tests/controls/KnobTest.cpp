@@ -148,9 +148,9 @@ TEST(Knob, LinearDragsWheelAndResetEachSitInsideOneGesture) {
     EXPECT_NEAR(knob->getValue(), 0.7f, 1e-5);
     fixture.window().drag(CPoint(120, 120), CPoint(120, 68), kLButton | kShift); // 52 px fine: a tenth
     EXPECT_NEAR(knob->getValue(), 0.8f, 1e-5);
-    fixture.window().wheel(CPoint(120, 120), -1.0f);
+    fixture.window().wheel(CPoint(120, 120), 1.0f);
     EXPECT_NEAR(knob->getValue(), 0.9f, 1e-5);
-    fixture.window().wheel(CPoint(120, 120), 1.0f, kShift);
+    fixture.window().wheel(CPoint(120, 120), -1.0f, kShift);
     EXPECT_NEAR(knob->getValue(), 0.89f, 1e-5);
     fixture.window().click(CPoint(120, 120), kLButton | kControl);
     EXPECT_FLOAT_EQ(knob->getValue(), 0.25f);

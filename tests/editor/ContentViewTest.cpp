@@ -31,14 +31,9 @@ protected:
     }
 };
 
-// Greyed out or not, whatever the control's class; a missing control counts as inactive.
+// Greyed out or not; a missing control counts as inactive.
 bool isActive(const CControl* control) {
-    if (auto* knob = dynamic_cast<const CKnobFlatSwitch*>(control)) return knob->isActive();
-    if (auto* slider = dynamic_cast<const CSliderNano*>(control)) return slider->isActive();
-    if (auto* onOff = dynamic_cast<const CSimpleOnOff*>(control)) return onOff->isActive();
-    if (auto* multi = dynamic_cast<const CMultiSwitch*>(control)) return multi->isActive();
-    if (auto* threeState = dynamic_cast<const CGain2OnOff*>(control)) return threeState->isActive();
-    return false;
+    return control != nullptr && control->isActive();
 }
 
 // Every parameter has its control, tagged with its index, of the class the panel uses for it; the
@@ -164,6 +159,31 @@ TEST_F(ContentView, TripletsShowOnlyWhileSyncedAndChangeTheTimeText) {
     EXPECT_EQ(std::string(time1.getString()), content.getValueText(EditorContentView::kTime1));
 }
 
+// The time text follows a triplets switch whoever changes it: the host alone switching "triplets 1" or
+// "triplets 2" changes the knob's text and the time entry field's from 32nds to 24ths and back.
+TEST_F(ContentView, AHostChangeOfTripletsAloneChangesTheTimeText) {
+    struct Line {
+        int time, sync, triplets, field;
+    };
+    for (const Line line : {Line{2, 3, 37, 0}, Line{15, 16, 38, 1}}) {
+        SCOPED_TRACE(line.triplets);
+        InstanceBench bench;
+        bench.core->setParameterFromHost(static_cast<unsigned long>(line.time), 0.104166664f);
+        bench.core->setParameterFromHost(static_cast<unsigned long>(line.sync), 1.0f);
+        bench.core->setParameterFromHost(static_cast<unsigned long>(line.triplets), 0.0f);
+        ASSERT_TRUE(bench.open());
+        EditorContentView& content = *bench.content();
+        auto& time = static_cast<CKnobFlatLumen&>(*content.getControl(line.time));
+        EXPECT_EQ(std::string(time.getString()), "4/32");
+        for (const auto& [triplets, text] : {std::pair{1.0f, "3/24"}, std::pair{0.0f, "4/32"}}) {
+            bench.core->setParameterFromHost(static_cast<unsigned long>(line.triplets), triplets);
+            bench.editor->idle();
+            EXPECT_EQ(std::string(time.getString()), text);
+            EXPECT_EQ(content.getTimeEntryField(line.field)->getText(), text);
+        }
+    }
+}
+
 // A drag on "feedback 1" through the window reaches the host inside one gesture; with "link Feeds" on
 // the line-2 knob follows on the panel and in the host.
 TEST_F(ContentView, DraggingAKnobEditsItsParameterAndItsLinkedPartner) {
@@ -255,7 +275,11 @@ TEST(TimeEntry, MillisecondsBecomeTheNormalisedDelayTime) {
     for (const Case& c :
          {Case{"750", 0.375f}, Case{"3000", 1.0f}, Case{"2000", 1.0f}, Case{"-5", 0.0f}, Case{"abc", 0.0f},
           Case{"", 0.0f}, Case{"  12.5", 0.00625f}, Case{"+500", 0.25f}, Case{"250 ms", 0.125f},
-          Case{"1e3", 0.5f}, Case{"0,5", 0.0f}, Case{"nan", 0.0f}, Case{"inf", 1.0f}, Case{"-inf", 0.0f}}) {
+          Case{"1e3", 0.5f}, Case{"0,5", 0.0f}, Case{"nan", 0.0f}, Case{"inf", 1.0f}, Case{"-inf", 0.0f},
+          // Read as strtod does in the "C" locale: beyond the range is infinite, hexadecimal digits count,
+          // any leading white space is skipped.
+          Case{"1e400", 1.0f}, Case{"-1e400", 0.0f}, Case{"0x10", 0.008f}, Case{"\n750", 0.375f},
+          Case{"\t\v 750", 0.375f}}) {
         EXPECT_FLOAT_EQ(EditorContentView::timeEntryToValue(c.text), c.value) << '"' << c.text << '"';
     }
 }

@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +40,33 @@ TEST(EditorReference, EveryThemeAndZoomMatchesItsReviewedRender) {
         }
     }
     if (update) GTEST_SKIP() << "rewrote the references in " << references;
+}
+
+// The manual's pictures of the panel (resources/Docs+PNGs/manual_theme_<theme>.png, one per factory
+// theme) are this editor as a host shows it right after opening, at zoom 1.0 with the first preset, so
+// they show the panel's real controls. After a change of the panel's look, rewrite them with
+//   CALVANE_UPDATE_MANUAL_PICTURES=1 <build>/tests/editor/editor_tests --gtest_filter='ManualPictures*'
+// and look at each before committing it.
+TEST(ManualPictures, EachThemesPictureIsTheEditorAsItOpens) {
+    const std::filesystem::path resources = editortest::sourceResources();
+    const bool update = std::getenv("CALVANE_UPDATE_MANUAL_PICTURES") != nullptr;
+    std::vector<std::string> themes;
+    for (const auto& entry : std::filesystem::directory_iterator(resources / "Appearance"))
+        if (entry.path().extension() == ".yaml") themes.push_back(entry.path().stem().string());
+    std::sort(themes.begin(), themes.end());
+    ASSERT_GE(themes.size(), 6u);
+    for (const std::string& theme : themes) {
+        const std::filesystem::path file = resources / "Docs+PNGs" / ("manual_theme_" + theme + ".png");
+        SCOPED_TRACE(file.filename().string());
+        editortest::preferLook(theme.c_str(), 1);
+        editortest::InstanceBench bench;
+        ASSERT_TRUE(bench.open());
+        bench.editor->idle();
+        CBitmap& render = bench.window().renderAll();
+        toolkittest::checkAgainstReference(render, file, update, kChannelTolerance, kAllowedDifferingFraction,
+                                           "manual-picture-failures");
+    }
+    if (update) GTEST_SKIP() << "rewrote the manual's pictures in " << resources / "Docs+PNGs";
 }
 
 } // namespace

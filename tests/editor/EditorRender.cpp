@@ -1,15 +1,18 @@
 // Renders the editor headless, as a host would show it right after opening: for looking at the panel
 // and as the picture a real host's screenshot is compared with.
 //
-//   editor_render [--set INDEX=VALUE,...] OUT_DIR [THEME ZOOM_INDEX]...
+//   editor_render [--preset "CATEGORY: NAME"] [--set INDEX=VALUE,...] OUT_DIR [THEME ZOOM_INDEX]...
 //
 // Without pairs: the themes pure, midnight and daylight at zoom indexes 0, 1 and 3. Files are named
-// panel-<theme>-z<index>.png. --set changes parameters of the first program (as host automation) before
-// the editor opens. The user folders point into a fresh temporary folder.
+// panel-<theme>-z<index>.png. --preset selects a factory preset by its full name (the first otherwise);
+// --set then changes parameters of it (as host automation) before the editor opens. The user folders
+// point into a fresh temporary folder.
 
 #include "EditorTestBench.h"
+#include "PresetManager.h"
 #include "UserFolders.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,20 +22,29 @@
 
 int main(int argc, char** argv) {
     std::vector<std::pair<int, float>> settings;
-    if (argc >= 3 && std::string(argv[1]) == "--set") {
-        for (const char* item = argv[2]; *item != '\0';) {
-            char* end = nullptr;
-            const long index = std::strtol(item, &end, 10);
-            if (*end != '=') break;
-            const float value = std::strtof(end + 1, &end);
-            settings.emplace_back(static_cast<int>(index), value);
-            item = *end == ',' ? end + 1 : end;
+    std::string preset;
+    const char* program = argv[0];
+    while (argc >= 3 && (std::string(argv[1]) == "--set" || std::string(argv[1]) == "--preset")) {
+        if (std::string(argv[1]) == "--preset") {
+            preset = argv[2];
+        } else {
+            for (const char* item = argv[2]; *item != '\0';) {
+                char* end = nullptr;
+                const long index = std::strtol(item, &end, 10);
+                if (*end != '=') break;
+                const float value = std::strtof(end + 1, &end);
+                settings.emplace_back(static_cast<int>(index), value);
+                item = *end == ',' ? end + 1 : end;
+            }
         }
         argv += 2;
         argc -= 2;
     }
     if (argc < 2 || argc % 2 != 0) {
-        std::fprintf(stderr, "usage: %s [--set INDEX=VALUE,...] OUT_DIR [THEME ZOOM_INDEX]...\n", argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s [--preset \"CATEGORY: NAME\"] [--set INDEX=VALUE,...] OUT_DIR [THEME ZOOM_INDEX]...\n",
+            program);
         return 64;
     }
     const std::filesystem::path out = argv[1];
@@ -53,6 +65,16 @@ int main(int argc, char** argv) {
     for (const auto& [theme, zoom] : renders) {
         editortest::preferLook(theme.c_str(), zoom);
         editortest::InstanceBench bench;
+        if (!preset.empty()) {
+            PresetManager& presets = bench.core->getPresetManager();
+            const auto& names = presets.getIndexedFactoryProgramNames();
+            const auto found = std::find(names.begin(), names.end(), preset);
+            if (found == names.end()) {
+                std::fprintf(stderr, "no factory preset named \"%s\"\n", preset.c_str());
+                return 64;
+            }
+            presets.selectFactoryProgramByIndex(static_cast<std::size_t>(found - names.begin()));
+        }
         for (const auto& [index, value] : settings)
             bench.core->setParameterFromHost(static_cast<unsigned long>(index), value);
         if (!bench.open()) {

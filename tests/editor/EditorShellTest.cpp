@@ -1,6 +1,7 @@
 // The editor shell with a real instance: zoom steps from the "skin" preference, live zoom through the
 // host's size grant, static messages, and values posted from the core reaching the panel at idle.
 
+#include "CKickTwiceZoom.h"
 #include "EditorTestBench.h"
 
 #include "CTextEdit.h"
@@ -41,21 +42,27 @@ struct SkinCase {
     double height;
     int reportedWidth;
     int reportedHeight;
+    float zoomButton; // its value after the open: the stored step, within the button's 0..5
 };
 
-// The stored step decides the size before the first open (hosts ask for it first) and at every open.
+// The stored step decides the size before the first open (hosts ask for it first) and at every open, and
+// the zoom button's value.
 TEST_F(EditorShell, TheSkinPreferenceDecidesTheSize) {
     const double f0 = static_cast<double>(0.89f);
     const double f3 = static_cast<double>(1.4f);
     const double f5 = static_cast<double>(1.98f);
     const SkinCase cases[] = {
-        {"nothing stored", false, 0.0f, f3 * 752, f3 * 464, 1052, 649},
-        {"step 0", true, 0.0f, f0 * 752, f0 * 464, 669, 412},
-        {"step 5", true, 5.0f, f5 * 752, f5 * 464, 1488, 918},
+        {"nothing stored", false, 0.0f, f3 * 752, f3 * 464, 1052, 649, 3.0f},
+        {"step 0", true, 0.0f, f0 * 752, f0 * 464, 669, 412, 0.0f},
+        {"step 5", true, 5.0f, f5 * 752, f5 * 464, 1488, 918, 5.0f},
         {"step 2.7 truncated", true, 2.7f, static_cast<double>(1.22f) * 752, static_cast<double>(1.22f) * 464,
-         917, 566},
-        {"7 is no step", true, 7.0f, 752, 464, 752, 464},
-        {"-1 is no step", true, -1.0f, 752, 464, 752, 464},
+         917, 566, 2.0f},
+        {"6 is no step", true, 6.0f, 752, 464, 752, 464, 5.0f},
+        {"7 is no step", true, 7.0f, 752, 464, 752, 464, 5.0f},
+        {"-1 is no step", true, -1.0f, 752, 464, 752, 464, 0.0f},
+        // The preferences read a stored value that is no number as none stored.
+        {"NaN reads as the default step", true, std::numeric_limits<float>::quiet_NaN(), f3 * 752, f3 * 464,
+         1052, 649, 3.0f},
     };
     for (const SkinCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,6 +77,7 @@ TEST_F(EditorShell, TheSkinPreferenceDecidesTheSize) {
         EXPECT_EQ(bench.frame()->getViewSize(), CRect(0, 0, c.width, c.height));
         EXPECT_FLOAT_EQ(bench.editor->getFontFactory().getScaledSmallFont()->getSize(),
                         14.0 * c.width / 752.0);
+        EXPECT_EQ(bench.editor->getToolBar().getZoomButton()->getValue(), c.zoomButton);
     }
 }
 

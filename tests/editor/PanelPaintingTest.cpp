@@ -136,6 +136,42 @@ TEST(PanelPainting, LayoutIsTheReferenceAtSizeOneAndScalesWithTheZoom) {
         expectRect(z.getToolBarRects()[i], times(p.getToolBarRects()[i], 1.4), 1e-4);
 }
 
+// At every zoom step the two "level" labels (and the two "pan" labels) read apart: no ink near the middle
+// between them, where the painted texts touched; and no slider hides a scale mark: nothing is painted in
+// the columns of the input and dry sliders where their "0 dB" marks started.
+TEST(PanelPainting, NeighbouringLabelsReadApartAndNoSliderHidesAMark) {
+    Theme theme("pure");
+    for (const float zoom : {0.89f, 1.0f, 1.22f, 1.4f, 1.7f, 1.98f}) {
+        SCOPED_TRACE(zoom);
+        const double f = static_cast<double>(zoom);
+        const Painting painting = paint(theme.controller, 752 * f, 464 * f);
+        CBitmap& bitmap = *painting.context->getBitmap();
+        CBitmapPixelAccess pixels(bitmap);
+        const int background =
+            GlyBackgroundBitmap::lightness(painting.painter->getColour(GlyBackgroundBitmap::kBackground));
+        // Columns x0..x1, rows y0..y1 in reference units: pixels that stand out from the background.
+        auto ink = [&](double x0, double x1, double y0, double y1) {
+            int count = 0;
+            for (int y = static_cast<int>(std::ceil(y0 * f)); y < static_cast<int>(y1 * f); ++y)
+                for (int x = static_cast<int>(std::ceil(x0 * f)); x < static_cast<int>(x1 * f); ++x)
+                    count +=
+                        std::abs(GlyBackgroundBitmap::lightness(pixels.getColor(x, y)) - background) > 30;
+            return count;
+        };
+        struct Pair {
+            double leftCentre, rightCentre, top, bottom;
+        };
+        for (const Pair pair : {Pair{611, 657.2, 52, 68}, Pair{611, 657.2, 384, 400}}) {
+            const double middle = (pair.leftCentre + pair.rightCentre) / 2;
+            EXPECT_EQ(ink(middle - 2, middle + 2, pair.top, pair.bottom), 0)
+                << "labels at " << pair.top << " touch";
+        }
+        EXPECT_EQ(ink(26, 48, 138, 150), 0) << "the input slider covers its mark";
+        EXPECT_EQ(ink(690.2, 710.2, 78, 90), 0) << "the dry slider covers its mark";
+        EXPECT_GT(ink(48, 70, 138, 150), 10) << "the input's 0 dB mark is drawn";
+    }
+}
+
 // Dark icons are inverted on a dark panel so that they stay visible; without all four files none is drawn.
 TEST(PanelPainting, IconsFollowThePanelsLightness) {
     struct Case {

@@ -7,14 +7,18 @@
 
 #include "AboutBoxText.h"
 #include "AppearanceManager.h"
+#include "CBitmapPixelAccess.h"
 #include "CKickPreviousNext.h"
 #include "CKickTwiceZoom.h"
 #include "COptionMenu.h"
 #include "CPopup.h"
 #include "CRandWidget.h"
 #include "CSimpleLabel.h"
+#include "GlyBackgroundBitmap.h"
 #include "LaunchWatcher.h"
 #include "MultiActionDialogButton.h"
+#include "PanelLayout.h"
+#include "PresetManager.h"
 #include "Program.h"
 #include "SaveDialog.h"
 #include "ToolBar.h"
@@ -26,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +142,53 @@ TEST_F(ToolBarTest, AtTheDefaultZoomTheNextPresetIsAtAFixedPoint) {
     for (std::size_t expected = 1; expected < 3; ++expected) {
         bench.window().click(CPoint(666, 53));
         EXPECT_EQ(presets.getCurrentProgramIndex(), expected);
+    }
+}
+
+// Long category and preset names stay inside their menu fields: nothing drawn in the field's first
+// columns (a centred text wider than the field was cut there) nor in the gap before the bars at its right
+// end (where long names ran under them).
+TEST_F(ToolBarTest, LongNamesFitInsideTheirMenuFields) {
+    struct Case {
+        const char* preset;
+        int zoomIndex;
+    };
+    for (const Case c :
+         {Case{"Doubling and Slapback: Rockabilly Slap", 1}, Case{"Basic Echoes: Dark Half Note Repeats", 1},
+          Case{"Special Effects: Runaway Feedback (Sustains)", 5},
+          Case{"Rhythmic: Dotted Eighth and Quarter", 0}}) {
+        SCOPED_TRACE(c.preset);
+        editortest::preferLook("pure", c.zoomIndex);
+        InstanceBench bench;
+        PresetManager& presets = bench.core->getPresetManager();
+        const auto& names = presets.getIndexedFactoryProgramNames();
+        const auto found = std::find(names.begin(), names.end(), c.preset);
+        ASSERT_NE(found, names.end());
+        presets.selectFactoryProgramByIndex(static_cast<std::size_t>(found - names.begin()));
+        ASSERT_TRUE(bench.open());
+        bench.editor->idle();
+        CBitmap& shot = bench.window().renderAll();
+        CBitmapPixelAccess pixels(shot);
+        const double sx = bench.frame()->getWidth() / PanelLayout::kReferenceWidth;
+        const double sy = bench.frame()->getHeight() / PanelLayout::kReferenceHeight;
+        for (std::size_t menu = 0; menu < 2; ++menu) {
+            const PanelLayout::Rect& field = PanelLayout::kMenuFields[menu];
+            const double barLeft = PanelLayout::kMenuBarLefts[menu + 1];
+            // Lit pixels in a band of columns (reference units) across the field's height.
+            auto lit = [&](double from, double to) {
+                int count = 0;
+                for (int y = static_cast<int>(std::ceil(field.top * sy));
+                     y < static_cast<int>(field.bottom * sy); ++y)
+                    for (int x = static_cast<int>(std::ceil(from * sx)); x < static_cast<int>(to * sx); ++x)
+                        count += GlyBackgroundBitmap::lightness(pixels.getColor(x, y)) > 60 ? 1 : 0;
+                return count;
+            };
+            EXPECT_GT(lit(field.left, barLeft), 50) << "menu " << menu << " shows its name";
+            // (The first unit holds the divider between the two fields.)
+            EXPECT_EQ(lit(field.left + 1, field.left + 3), 0)
+                << "menu " << menu << ": the name is cut at the left";
+            EXPECT_EQ(lit(barLeft - 2, barLeft), 0) << "menu " << menu << ": the name reaches the bars";
+        }
     }
 }
 
@@ -550,7 +602,7 @@ TEST_F(ToolBarTest, TheAmountIsTheSquareOfTheDragTimesAThousand) {
         SCOPED_TRACE(c.fraction);
         LoneToolBar lone;
         const CRect strip = lone.toolBar.getRandomiser()->getViewSize();
-        EXPECT_EQ(strip, PanelLayout::kToolBar[PanelLayout::kRandomiser]);
+        EXPECT_EQ(strip, toCRect(PanelLayout::kToolBar[PanelLayout::kRandomiser]));
         const double margin = 1.5;
         const CPoint to(strip.left + margin + c.fraction * (strip.getWidth() - 2 * margin), strip.top + 12);
         lone.window().drag(CPoint(strip.left + 2, strip.top + 12), to);

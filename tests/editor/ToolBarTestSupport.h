@@ -9,6 +9,7 @@
 #include "COptionMenu.h"
 #include "EditorToPluginCoreInterface.h"
 #include "OptionMenuPopup.h"
+#include "PanelRects.h"
 #include "Program.h"
 #include "ScaledFontFactory.h"
 #include "TimerQueue.h"
@@ -236,7 +237,7 @@ public:
     explicit LoneToolBar(int optionBits = 95)
         : options{19002,           19001,      "Calvane",
                   "Version 1.0.0", "rights",   "Docs+PNGs/Calvane.html",
-                  nullptr,         optionBits, PanelLayout::kToolBar},
+                  nullptr,         optionBits, toCRects(PanelLayout::kToolBar)},
           core(*instance.core), toolBar(instance.core->getPresetManager(), core, listener,
                                         instance.core->getAppearanceManager(), instance.core->getLogger()),
           frame(new CFrame(CRect(0, 0, 752, 464), nullptr)) {

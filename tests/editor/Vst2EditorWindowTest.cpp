@@ -14,6 +14,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -59,8 +60,8 @@ Window pluginWindow(Display* display, Window parent, int* count = nullptr) {
 }
 
 // Pixels of a window that differ from the image by more than the tolerance on some channel, inside the
-// rectangle the host sized its window to (the editor's last, partly covered pixel column and row lie
-// outside it). A failing comparison leaves the window's picture in the test's temporary folder.
+// rectangle the host sized its window to (the window's own size). A failing comparison leaves the
+// window's picture in the test's temporary folder.
 int differingPixels(Display* display, Window window, CBitmap& expected, int tolerance, Size visible) {
     XWindowAttributes attributes{};
     XGetWindowAttributes(display, window, &attributes);
@@ -200,8 +201,9 @@ TEST(Vst2EditorWindow, OpensInTheHostsWindowBesideASecondInstance) {
         ASSERT_EQ(children, 1);
         XWindowAttributes attributes{};
         XGetWindowAttributes(display, firstEditor, &attributes);
-        EXPECT_EQ(attributes.width, 1053); // 1052.8 wide: the window covers the last partial pixel
-        EXPECT_EQ(attributes.height, 650);
+        EXPECT_EQ(attributes.width,
+                  1052); // 1052.8 units: the partial pixel is left out, as the host was told
+        EXPECT_EQ(attributes.height, 649);
         EXPECT_EQ(differingFromRender(first, display, firstParent.window, *expected), 0);
         EXPECT_EQ(differingFromRender(second, display, secondParent.window, *expected), 0);
 
@@ -237,6 +239,100 @@ TEST(Vst2EditorWindow, OpensInTheHostsWindowBesideASecondInstance) {
     }
     XCloseDisplay(display);
     EXPECT_EQ(openFileDescriptors(), descriptorsBefore - 1) << "every editor's display connection is closed";
+}
+
+// At every zoom step the editor's window, the rectangle effEditGetRect reports and the size the plug-in
+// asks the host for (audioMasterSizeWindow) are the same whole pixels: factor × 752 by factor × 464 with
+// the fraction dropped.
+TEST(Vst2EditorWindow, EveryZoomStepsWindowIsTheRectangleTheHostIsTold) {
+    testsupport::TestXServer server;
+    if (!server.available) GTEST_SKIP() << server.problem;
+    std::string error;
+    std::shared_ptr<Module> module = Module::load(CALVANE_MODULE_PATH, error);
+    ASSERT_TRUE(module) << error;
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    struct Step {
+        int zoomIndex;
+        Size size;
+    };
+    for (const Step step : {Step{0, {669, 412}}, Step{1, {752, 464}}, Step{2, {917, 566}},
+                            Step{3, {1052, 649}}, Step{4, {1278, 788}}, Step{5, {1488, 918}}}) {
+        SCOPED_TRACE(step.zoomIndex);
+        editortest::preferLook("pure", step.zoomIndex);
+        Instance host(module);
+        ASSERT_TRUE(host.valid());
+        const Size told = editorRect(host);
+        EXPECT_EQ(told.width, step.size.width);
+        EXPECT_EQ(told.height, step.size.height);
+        HostWindow parent(display, told);
+        ASSERT_EQ(host.dispatch(effEditOpen, 0, reinterpret_cast<VstIntPtr>(display),
+                                reinterpret_cast<void*>(parent.window)),
+                  1);
+        idle(host, display, 2);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, pluginWindow(display, parent.window), &attributes);
+        EXPECT_EQ(attributes.width, told.width);
+        EXPECT_EQ(attributes.height, told.height);
+        const auto asked = host.callsWith(audioMasterSizeWindow);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.back().index, told.width);
+        EXPECT_EQ(asked.back().value, told.height);
+        host.dispatch(effEditClose);
+    }
+    XCloseDisplay(display);
+}
+
+// A wheel notch up over a knob raises its value, as one over a slider raises the slider's: X11 sends a
+// notch up as button 4, through XTest here as from a real mouse.
+TEST(Vst2EditorWindow, AWheelNotchUpRaisesAKnobAsItRaisesASlider) {
+    testsupport::TestXServer server;
+    if (!server.available) GTEST_SKIP() << server.problem;
+    std::string error;
+    std::shared_ptr<Module> module = Module::load(CALVANE_MODULE_PATH, error);
+    ASSERT_TRUE(module) << error;
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+        XCloseDisplay(display);
+        GTEST_SKIP() << "no XTest";
+    }
+    editortest::preferLook("pure", 1); // zoom 1.0: the reference rectangles are pixels
+    {
+        Instance host(module);
+        ASSERT_TRUE(host.valid());
+        HostWindow parent(display, editorRect(host));
+        ASSERT_EQ(host.dispatch(effEditOpen, 0, reinterpret_cast<VstIntPtr>(display),
+                                reinterpret_cast<void*>(parent.window)),
+                  1);
+        idle(host, display, 3);
+        const Window editor = pluginWindow(display, parent.window);
+        ASSERT_NE(editor, 0u);
+        struct Case {
+            const char* what;
+            VstInt32 parameter;
+            int x, y; // the control's centre on the panel
+        };
+        AEffect* effect = host.effect();
+        for (const Case c : {Case{"feed 1 knob", 8, 520, 107}, Case{"level 1 slider", 13, 611, 197}}) {
+            SCOPED_TRACE(c.what);
+            effect->setParameter(effect, c.parameter, 0.5f);
+            idle(host, display, 2);
+            int rootX = 0, rootY = 0;
+            Window child = 0;
+            XTranslateCoordinates(display, editor, DefaultRootWindow(display), c.x, c.y, &rootX, &rootY,
+                                  &child);
+            XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, 0);
+            XTestFakeButtonEvent(display, Button4, True, 0);
+            XTestFakeButtonEvent(display, Button4, False, 0);
+            XSync(display, False);
+            idle(host, display, 3);
+            EXPECT_GT(effect->getParameter(effect, c.parameter), 0.55f) << "a notch up must raise the value";
+        }
+        host.dispatch(effEditClose);
+    }
+    XCloseDisplay(display);
 }
 
 } // namespace

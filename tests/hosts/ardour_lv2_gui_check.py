@@ -35,7 +35,7 @@ from ardour_vst2_gui_check import (ARDOUR, DRIVING_TOOLS, FIRST_PROCESSOR, HOST_
                                    MIX_BUTTON_FROM_RIGHT, Display, Failure, missing_tools, save_session, stop,
                                    wait_until, wait_for_main_window, write_gui_config)
 from lv2_gui_check import (DRAG_UP, EDITOR_SIZE, FEED_1_CENTRE, NEXT_PRESET, REFERENCE_UNITS_TO_PIXELS,  # noqa: E402
-                           TIME_ENTRY_1, TOLERATED_DIFFERENCE, TYPED_MS, WINDOW_SIZE, ZOOM_IN, ZOOM_OUT_AT_1_7,
+                           TIME_ENTRY_1, TOLERATED_DIFFERENCE, TYPED_MS, ZOOM_IN, ZOOM_OUT_AT_1_7,
                            ZOOMED_SIZES, differing_pixels, port_defaults, render)
 
 URI = "https://quillmark.com/lv2/calvane"
@@ -43,7 +43,7 @@ URI = "https://quillmark.com/lv2/calvane"
 START_VALUES = {"sync_1": 0.0, "time_1": 0.25}
 
 
-def editor_window(display, sizes=(EDITOR_SIZE, WINDOW_SIZE)):
+def editor_window(display, sizes=(EDITOR_SIZE,)):
     """The UI's own window: the innermost viewable window of the editor's size."""
     pattern = re.compile(r"^\s+(0x[0-9a-f]+) .*: \(\) +(%s)\+" % "|".join("%dx%d" % size for size in sizes))
     found = [m.group(1) for m in map(pattern.match, display.tree().splitlines()) if m]
@@ -51,7 +51,7 @@ def editor_window(display, sizes=(EDITOR_SIZE, WINDOW_SIZE)):
     return found[-1] if found else None
 
 
-def open_plugin_window(display, sizes=(EDITOR_SIZE, WINDOW_SIZE)):
+def open_plugin_window(display, sizes=(EDITOR_SIZE,)):
     display.click(*FIRST_PROCESSOR, repeat=2)
     if not wait_until(lambda: display.search("^fx: ") and editor_window(display, sizes), 20):
         raise Failure("the plug-in window with the UI did not open")

@@ -38,15 +38,15 @@ from host_requirement import host_missing  # noqa: E402
 
 ARDOUR = "/usr/bin/ardour"
 HOST_TOOLS = ("Xvfb",)  # without these (or Ardour) the check is skipped
-DRIVING_TOOLS = ("xdotool", "xwininfo", "xdpyinfo", "import", "compare", "convert")  # without these it fails
+DRIVING_TOOLS = ("xdotool", "xwininfo", "xdpyinfo", "import", "compare", "convert", "identify")  # without these it fails
 SCREEN = (1600, 1000)
 # The "Mix" button sits at a fixed distance from the main window's top-right corner (the window's width
 # varies from run to run); the first processor of the first strip at a fixed place in the mixer.
 MIX_BUTTON_FROM_RIGHT = (21, 72)
 FIRST_PROCESSOR = (333, 207)
-# The editor at the default zoom step: 1052.8 x 649.6 units, its X window whole pixels.
-EDITOR_SIZE = (1053, 650)
-VISIBLE_SIZE = (1052, 649)
+# The editor at the default zoom step: 1052.8 x 649.6 units; effEditGetRect, its X window and the
+# headless render are all these whole pixels, the fraction dropped.
+EDITOR_SIZE = (1052, 649)
 # The line-1 "feedback" knob (parameter 8): its centre at the default zoom step (factor 1.4), and the drag.
 FEED_1 = 8
 FEED_1_CENTRE = (520 * 1.4, 107 * 1.4)
@@ -60,10 +60,10 @@ CATEGORY_FIELD = (214, 7, 461, 44)
 PREVIOUS_CATEGORY = (round(197 * 1.4), round(38 * 1.4))
 NEXT_PRESET = (round(475.8 * 1.4), round(38 * 1.4))
 # The zoom button (reference 706, 9 to 750, 27): its right half zooms in, its left half out. One step in
-# from the default (factor 1.4) is factor 1.7: 1278.4 x 788.8 units.
+# from the default (factor 1.4) is factor 1.7: 1278.4 x 788.8 units, a window of exactly 1278 x 788.
 ZOOM_IN = (round(739 * 1.4), round(18 * 1.4))
 ZOOM_OUT_AT_1_7 = (round(717 * 1.7), round(18 * 1.7))
-ZOOMED_SIZE = (1279, 789)
+ZOOMED_SIZE = (1278, 788)
 # The toolbar's "compare" label (reference 43.36, 9 to 87.728, 27): A/B between the saved and edited values.
 COMPARE = (round(65.5 * 1.4), round(18 * 1.4))
 
@@ -253,7 +253,11 @@ def compare_with_render(display, out, reference, name):
         raise Failure("expected one editor window on screen, found %d" % len(windows))
     shot = os.path.join(out, name + ".png")
     display.screenshot(shot, windows[0])
-    crop = "%dx%d+0+0" % VISIBLE_SIZE
+    for path in (shot, reference):
+        size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True, check=True)
+        if tuple(int(n) for n in size.stdout.split()) != EDITOR_SIZE:
+            raise Failure("%s is %s pixels, not the %dx%d of effEditGetRect" % (path, size.stdout, *EDITOR_SIZE))
+    crop = "%dx%d+0+0" % EDITOR_SIZE
     mask = "rectangle %d,%d %d,%d" % CATEGORY_FIELD
     for path in (shot, reference):
         subprocess.run(["convert", path, "-crop", crop, "+repage", "-fill", "black", "-draw", mask,
@@ -431,8 +435,8 @@ def main():
         log(out, "plug-in window: '%s'" % display.run("xdotool", "getwindowname", window).strip())
         display.screenshot(os.path.join(out, "screen-open.png"))
         differing = compare_with_render(display, out, reference, "editor-first-open")
-        log(out, "editor vs headless render: %d of %d pixels differ" % (differing, VISIBLE_SIZE[0] * VISIBLE_SIZE[1]))
-        if differing > 0.001 * VISIBLE_SIZE[0] * VISIBLE_SIZE[1]:
+        log(out, "editor vs headless render: %d of %d pixels differ" % (differing, EDITOR_SIZE[0] * EDITOR_SIZE[1]))
+        if differing > 0.001 * EDITOR_SIZE[0] * EDITOR_SIZE[1]:
             log(out, "FAIL: the editor in Ardour does not show the headless render")
             status = 1
 
@@ -458,7 +462,7 @@ def main():
             "the same" if reopened_editor == first_editor else "a new"))
         differing = compare_with_render(display, out, reference, "editor-reopened")
         log(out, "reopened editor vs headless render: %d pixels differ" % differing)
-        if differing > 0.001 * VISIBLE_SIZE[0] * VISIBLE_SIZE[1]:
+        if differing > 0.001 * EDITOR_SIZE[0] * EDITOR_SIZE[1]:
             status = 1
         if descriptors(process.pid) > before_editor + 1:
             log(out, "FAIL: Ardour holds more descriptors than one open editor needs")

@@ -22,6 +22,8 @@ def main():
         ["lv2_real_hosts.py", "lv2file", bundle, os.path.join(out, "lv2file")],
         ["lv2_real_hosts.py", "jalv", bundle, os.path.join(out, "jalv")],
         ["lv2_gui_check.py", bundle, os.path.join(out, "no-render-tool"), os.path.join(out, "jalv-gui")],
+        ["qtractor_clap_check.py", out, out, os.path.join(out, "no-render-tool"), os.path.join(out, "no-stand-in"),
+         os.path.join(out, "qtractor")],
     ]
     status = 0
     for check in checks:

@@ -35,9 +35,9 @@ URI = "https://quillmark.com/lv2/calvane"
 TOOLS = ("jalv.gtk3", "jackd", "jack_lsp", "Xvfb", "xdotool", "xwininfo", "xdpyinfo", "import", "compare",
          "convert")
 SCREEN = (1600, 1000)
-# The editor at the default zoom step, in whole pixels as the UI reports it to the host.
+# The editor at the default zoom step, in whole pixels as the UI reports it to the host (ui:resize and the
+# size hints); its window is exactly that size.
 EDITOR_SIZE = (1052, 649)
-WINDOW_SIZE = (1053, 650)
 # Zoom step 1 (factor 1.0): the reference size itself.
 SMALL_ZOOM_STEP = 1
 SMALL_SIZE = (752, 464)
@@ -51,11 +51,11 @@ TYPED_MS = 250
 FEED_1_CENTRE = (520 * REFERENCE_UNITS_TO_PIXELS, 107 * REFERENCE_UNITS_TO_PIXELS)
 DRAG_UP = 40  # pixels: +40/200 in the knobs' linear mode
 # The toolbar's preset stepper's "next" half and the zoom button's halves (right in, left out); one step
-# in from the default (factor 1.4) is factor 1.7, 1278.4 x 788.8 units.
+# in from the default (factor 1.4) is factor 1.7, 1278.4 x 788.8 units: a window of exactly 1278 x 788.
 NEXT_PRESET = (round(475.8 * REFERENCE_UNITS_TO_PIXELS), round(38 * REFERENCE_UNITS_TO_PIXELS))
 ZOOM_IN = (round(739 * REFERENCE_UNITS_TO_PIXELS), round(18 * REFERENCE_UNITS_TO_PIXELS))
 ZOOM_OUT_AT_1_7 = (round(717 * 1.7), round(18 * 1.7))
-ZOOMED_SIZES = ((1278, 788), (1279, 789))
+ZOOMED_SIZES = ((1278, 788),)
 # jalv 1.6's menus, from the top-left of its window: File > Save, and Presets, whose first bank is this.
 JALV_FILE_MENU = (18, 12)
 JALV_SAVE_ITEM = (46, 38)
@@ -179,9 +179,9 @@ class Session:
             time.sleep(0.25)
         return condition()
 
-    def editor_window(self, sizes=(EDITOR_SIZE, WINDOW_SIZE)):
-        """The UI's own window: the innermost window of the editor's size on screen (its whole pixels, or the
-        reported size when the embedding resized it to that); the embedding's socket has the same size."""
+    def editor_window(self, sizes=(EDITOR_SIZE,)):
+        """The UI's own window: the innermost window of the editor's size on screen (exactly the size it
+        reported); the embedding's socket has the same size."""
         pattern = re.compile(r"^\s+(0x[0-9a-f]+) .*: \(\) +(%s)\+" % "|".join("%dx%d" % size for size in sizes))
         found = [m.group(1) for m in map(pattern.match, self.run("xwininfo", "-root", "-tree").splitlines()) if m]
         found = [w for w in found if "IsViewable" in self.run("xwininfo", "-id", w)]

@@ -2,27 +2,25 @@
 
 #include "../../CFrame.h"
 #include "../IPlatformFrameCallback.h"
+#include "PixelSize.h"
 
 #include <cmath>
 
 namespace Toolkit {
 
 namespace {
-int pixels(double size) {
-    return std::max(1, static_cast<int>(std::ceil(size)));
-}
 constexpr std::int32_t kButtons = kLButton | kMButton | kRButton;
 } // namespace
 
 HeadlessFrame::HeadlessFrame(IPlatformFrameCallback& callback, const CRect& size)
-    : frame(callback), backbuffer(callback, pixels(size.getWidth()), pixels(size.getHeight())) {}
+    : frame(callback), backbuffer(callback, wholePixels(size.getWidth()), wholePixels(size.getHeight())) {}
 
 HeadlessFrame* HeadlessFrame::of(const CFrame& frame) {
     return dynamic_cast<HeadlessFrame*>(frame.getPlatformFrame());
 }
 
 bool HeadlessFrame::setSize(const CRect& size) {
-    backbuffer.resize(pixels(size.getWidth()), pixels(size.getHeight()));
+    backbuffer.resize(wholePixels(size.getWidth()), wholePixels(size.getHeight()));
     return true;
 }
 

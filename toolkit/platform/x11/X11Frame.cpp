@@ -2,6 +2,7 @@
 
 #include "../IPlatformFrameCallback.h"
 #include "../cairo/CairoBitmap.h"
+#include "PixelSize.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -63,10 +64,6 @@ private:
 thread_local Display* ErrorTrap::trappedDisplay = nullptr;
 thread_local bool ErrorTrap::errorSeen = false;
 XErrorHandler ErrorTrap::previousHandler = nullptr;
-
-int pixelSize(double size) {
-    return std::clamp(static_cast<int>(std::ceil(size)), 1, 16384);
-}
 
 CButtonState modifiersOf(unsigned int state) {
     std::int32_t flags = 0;
@@ -207,8 +204,8 @@ std::unique_ptr<X11Frame> X11Frame::create(IPlatformFrameCallback& frame, void* 
     native->display = XOpenDisplay(nullptr);
     if (native->display == nullptr) return nullptr;
     Display* display = native->display;
-    const int width = pixelSize(size.getWidth());
-    const int height = pixelSize(size.getHeight());
+    const int width = wholePixels(size.getWidth());
+    const int height = wholePixels(size.getHeight());
     native->topLevel = parent == nullptr;
     const Window parentWindow = native->topLevel
                                     ? DefaultRootWindow(display)
@@ -278,8 +275,8 @@ bool X11Frame::isCloseRequested() const {
 }
 
 bool X11Frame::setSize(const CRect& size) {
-    const int width = pixelSize(size.getWidth());
-    const int height = pixelSize(size.getHeight());
+    const int width = wholePixels(size.getWidth());
+    const int height = wholePixels(size.getHeight());
     if (!native->windowDestroyed)
         XResizeWindow(native->display, native->window, static_cast<unsigned>(width),
                       static_cast<unsigned>(height));

@@ -186,11 +186,18 @@ TEST_F(Lv2UiInAHost, ADragIsPortWritesBetweenTouchGrabAndRelease) {
 }
 
 // The size goes to the host first; the hints give base and largest size but no smallest, which suil's
-// GTK2 embedding would keep as its widget's size from the moment the window is shown.
+// GTK2 embedding would keep as its widget's size from the moment the window is shown. Request, hints and
+// window are the same whole pixels.
 TEST_F(Lv2UiInAHost, AZoomStepAsksTheHostForTheNewSizeBothWays) {
     struct Step {
         int x, y, width, height;
     };
+    XWindowAttributes opened{};
+    XGetWindowAttributes(display, window, &opened);
+    EXPECT_EQ(opened.width, 1052);
+    EXPECT_EQ(opened.height, 649);
+    EXPECT_EQ(hints().max_width, opened.width);
+    EXPECT_EQ(hints().max_height, opened.height);
     bool first = true;
     for (const Step& step :
          {Step{kZoomInX, kZoomInY, 1278, 788}, Step{kZoomOutAt17X, kZoomOutAt17Y, 1052, 649}}) {
@@ -210,6 +217,11 @@ TEST_F(Lv2UiInAHost, AZoomStepAsksTheHostForTheNewSizeBothWays) {
         EXPECT_EQ(found.max_width, step.width);
         EXPECT_EQ(found.max_height, step.height);
         EXPECT_EQ(found.base_width, step.width);
+        // The window is exactly what the host was asked for, not a pixel more.
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, window, &attributes);
+        EXPECT_EQ(attributes.width, step.width);
+        EXPECT_EQ(attributes.height, step.height);
     }
 }
 
