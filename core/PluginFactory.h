@@ -18,5 +18,8 @@ public:
     virtual const PluginProperties& getProperties() const = 0;
 
     static PluginFactory* create();
+    // [any-thread] The identity every instance has, known without building one: a host lists the plug-in
+    // (name, version) before it asks for an instance.
+    static const PluginProperties& identity();
     static void destroy(PluginFactory* factory) { delete factory; }
 };

@@ -21,6 +21,10 @@ const PluginProperties Vesper_TapPluginFactory::kProperties = {
     /* programHeaderBytes */ 0,
 };
 
+const PluginProperties& PluginFactory::identity() {
+    return Vesper_TapPluginFactory::kProperties;
+}
+
 PluginFactory* PluginFactory::create() {
     return new Vesper_TapPluginFactory();
 }

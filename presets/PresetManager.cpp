@@ -61,6 +61,8 @@ void PresetManager::YamlFileCallback::leaveDirectory(std::uintptr_t token) {
 
 void PresetManager::loadPresets() {
     allPresetFilesLoaded = true;
+    // Published once, when every list is sorted.
+    loading = true;
 
     factory.createFactoryPresets();
     const std::string factoryFolder = Platform::getPresetsDirectory(false);
@@ -74,6 +76,7 @@ void PresetManager::loadPresets() {
     Platform::removeStaleTemporaryFiles(userFolder, 0);
     Platform::forEachFileInDir(userFolder, userFiles, kPresetFileSuffix, 0);
 
+    loading = false;
     if (programs.empty()) {
         createDefaultProgram();
         return;
@@ -85,6 +88,16 @@ void PresetManager::sortAll() {
     std::sort(categories.begin(), categories.end(), compareCategoryNames);
     for (auto& [name, list] : programsByCategory)
         std::sort(list.begin(), list.end(), compareProgramNames);
+    publishSelectable();
+}
+
+void PresetManager::publishSelectable() {
+    auto next = std::make_unique<Selectable>();
+    next->programsByCategory.reserve(categories.size());
+    for (const std::string& category : categories)
+        next->programsByCategory.push_back(programsByCategory[category]);
+    selectable.store(next.get(), std::memory_order_release);
+    publishedSelectables.push_back(std::move(next));
 }
 
 Program* PresetManager::loadYamlChunk(const std::string& text) {
@@ -114,6 +127,7 @@ Program* PresetManager::addProgram(std::unique_ptr<Program> owned, bool select) 
             std::memory_order_relaxed);
         currentProgram.store(program, std::memory_order_release);
     }
+    if (!loading) publishSelectable();
     return program;
 }
 
@@ -167,11 +181,12 @@ std::unique_ptr<Program> PresetManager::copyCurrentProgram(const std::string& na
 
 void PresetManager::selectProgram(std::size_t categoryIndex, std::size_t programIndex) {
     if (Program* leaving = currentProgram.load(std::memory_order_acquire)) leaving->revert();
-    if (categoryIndex >= categories.size()) return;
+    const Selectable* lists = selectable.load(std::memory_order_acquire);
+    if (lists == nullptr || categoryIndex >= lists->programsByCategory.size()) return;
     currentCategoryIndex.store(categoryIndex, std::memory_order_relaxed);
-    const auto found = programsByCategory.find(categories[categoryIndex]);
-    if (found == programsByCategory.end() || programIndex >= found->second.size()) return;
-    Program* entering = found->second[programIndex];
+    const std::vector<Program*>& list = lists->programsByCategory[categoryIndex];
+    if (programIndex >= list.size()) return;
+    Program* entering = list[programIndex];
     entering->revert();
     currentProgramIndex.store(programIndex, std::memory_order_relaxed);
     currentProgram.store(entering, std::memory_order_release);

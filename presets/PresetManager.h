@@ -20,8 +20,9 @@
 // loading, adding, saving and chunks; selectProgram and the current-program getters also run on the
 // [audio-thread] for MIDI program changes, where they neither allocate, lock nor touch files. The
 // current selection (program, category and program index) is published in atomics, so any thread may
-// read it while another selects; the category lists are not: loading and adding must not run while
-// another thread selects.
+// read it while another selects; what selectProgram reads of the category lists is published whole too
+// (a host may load its state on the main thread while MIDI program changes arrive on the audio thread).
+// The lists themselves are not: loading and adding run on one thread at a time.
 class PresetManager {
 public:
     // Fixed categories; folder names are the others. Guillemets are UTF-8 (U+00AB, U+00BB).
@@ -136,6 +137,12 @@ private:
     };
 
     void sortAll();
+    // Publishes the programs of each category, by index, for selectProgram.
+    void publishSelectable();
+
+    struct Selectable {
+        std::vector<std::vector<Program*>> programsByCategory;
+    };
 
     ProgramFactory& factory;
     std::vector<std::unique_ptr<Program>> programs;
@@ -148,7 +155,12 @@ private:
     std::atomic<Program*> currentProgram{nullptr};
     std::atomic<Program*> defaultProgram{nullptr};
     std::unique_ptr<Program> unlistedDefaultProgram; // owns "Init" when it was not added to programs
+    // What selectProgram reads. A replaced one is kept until the manager goes: a MIDI program change on
+    // the audio thread may still be reading it (a few pointers per state load or saved preset).
+    std::atomic<const Selectable*> selectable{nullptr};
+    std::vector<std::unique_ptr<const Selectable>> publishedSelectables;
     bool allPresetFilesLoaded = true;
+    bool loading = false;
     std::vector<FactoryProgramRef> factoryProgramRefs;
     std::vector<std::string> factoryProgramNames;
 };

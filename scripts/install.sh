@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the built plug-ins for the user running it, where Linux hosts look for them by default:
 #   ~/.vst/Calvane.vst   the VST 2.4 bundle (Carla, REAPER, Bitwig Studio)
+#   ~/.vst3/Calvane.vst3 the VST 3 bundle (every VST 3 host searches ~/.vst3, Ardour included)
 #   ~/.lv2/Calvane.lv2   the LV2 bundle with its X11 UI (Ardour, Carla, REAPER, jalv)
 #   ~/.clap/Calvane      the CLAP module with its resources beside it (Qtractor, Bitwig Studio, REAPER)
 # Ardour searches no folder in the user's home for VST 2.4 plug-ins, so with root rights (as root, or
@@ -13,9 +14,11 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 
 vst_bundle="$build/Calvane.vst"
+vst3_bundle="$build/Calvane.vst3"
 lv2_bundle="$build/lv2/Calvane.lv2"
 clap_folder="$build/clap/Calvane"
 [ -f "$vst_bundle/Contents/x86_64-linux/Calvane.so" ] || { echo "no VST bundle in $vst_bundle: build first" >&2; exit 1; }
+[ -f "$vst3_bundle/Contents/x86_64-linux/Calvane.so" ] || { echo "no VST 3 bundle in $vst3_bundle: build first" >&2; exit 1; }
 [ -f "$lv2_bundle/manifest.ttl" ] || { echo "no LV2 bundle in $lv2_bundle: build first" >&2; exit 1; }
 [ -f "$clap_folder/Calvane.clap" ] || { echo "no CLAP module in $clap_folder: build first" >&2; exit 1; }
 
@@ -28,11 +31,12 @@ install_bundle() {
     echo "Installed $folder/$(basename "$from")"
 }
 install_bundle "$vst_bundle" "$HOME/.vst"
+install_bundle "$vst3_bundle" "$HOME/.vst3"
 install_bundle "$lv2_bundle" "$HOME/.lv2"
 install_bundle "$clap_folder" "$HOME/.clap"
 
 ardour_folder=/usr/local/lib/linux_vst
-ardour_hint="Ardour: the LV2 plug-in in $HOME/.lv2 needs no set-up; for the VST one add $HOME/.vst in Preferences > Plugins > VST > Linux VST2 Path, then scan for plug-ins"
+ardour_hint="Ardour: the VST 3 plug-in in $HOME/.vst3 and the LV2 plug-in in $HOME/.lv2 need no set-up; for the VST 2.4 one add $HOME/.vst in Preferences > Plugins > VST > Linux VST2 Path, then scan for plug-ins"
 if [ "${CALVANE_NO_SYSTEM_LINK:-0}" = 1 ]; then
     echo "$ardour_hint"
     exit 0

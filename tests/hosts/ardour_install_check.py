@@ -7,7 +7,8 @@ cache home and no LXVST_PATH, so it uses its built-in default search path, which
 The modules along that path are collected the way Ardour walks it (sub-folders, but no link to a
 folder), each goes through Ardour's own scanner (ardour-vst-scanner), and a session then adds Calvane
 by its id: Ardour's plug-in list only holds modules it found along its search path. Then, with no
-LV2_PATH either, a session adds the LV2 plug-in by its URI from ~/.lv2 of that home.
+LV2_PATH either, a session adds the LV2 plug-in by its URI from ~/.lv2 of that home, and with no VST3_PATH
+the VST 3 plug-in by its class id from ~/.vst3.
 
 The install step writes to /usr/local/lib (Ardour searches no folder in the home), so the whole check
 runs in a private mount namespace with a throw-away layer over /usr/local/lib: nothing outside the
@@ -28,6 +29,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import ardour_vst2_check as ardour_check  # noqa: E402  (the private Ardour world and its session script)
+import ardour_vst3_check  # noqa: E402  (its VST 3 scanner run)
 from host_requirement import host_missing  # noqa: E402
 
 SKIP = 77
@@ -39,11 +41,12 @@ def log(out, text):
     ardour_check.log(out, text)
 
 
-def ardour_default_path(ardour, out):
-    """Ardour's own plugin-path-lxvst, as a fresh configuration without LXVST_PATH has it."""
+def ardour_default_path(ardour, out, kind="lxvst"):
+    """Ardour's own plugin-path-lxvst (or -vst3), as a fresh configuration without LXVST_PATH (VST3_PATH)
+    has it."""
     script = os.path.join(out, "path.lua")
     with open(script, "w") as f:
-        f.write('print("LXVST_PATH_IS " .. ARDOUR.config():get_plugin_path_lxvst())\n')
+        f.write('print("LXVST_PATH_IS " .. ARDOUR.config():get_plugin_path_%s())\n' % kind)
     result = subprocess.run([ardour_check.LUASESSION, script], env=ardour.env, capture_output=True, text=True,
                             timeout=120)
     for line in (result.stdout + result.stderr).splitlines():
@@ -188,6 +191,36 @@ def inside(repo, build, out):
             log(out, "LV2 " + line)
     log(out, "PASS: Ardour finds the LV2 plug-in in %s along its default LV2 search path"
         % os.path.join(home, ".lv2", "Calvane.lv2"))
+
+    # The VST 3 bundle needs no root rights either: Ardour searches the format's own folders besides those
+    # of its preference plugin-path-vst3 (empty when VST3_PATH is not set); its scanner takes the bundle
+    # found there and a session adds Calvane by its class id.
+    ardour.env.pop("VST3_PATH", None)
+    preference = ardour_default_path(ardour, out, "vst3") or []
+    vst3_folders = [os.path.join(home, ".vst3"), "/usr/local/lib/vst3", "/usr/lib/vst3"] + [f for f in preference if f]
+    log(out, "Ardour's VST 3 folders: %s (its preference plugin-path-vst3: '%s')" % (
+        ":".join(vst3_folders), ":".join(preference)))
+    bundles = [os.path.join(folder, name) for top in vst3_folders if os.path.isdir(top)
+               for folder, subfolders, _ in os.walk(top) for name in subfolders if name.endswith(".vst3")]
+    calvane3 = next((b for b in bundles if os.path.basename(b) == "Calvane.vst3"), None)
+    if calvane3 is None:
+        log(out, "FAIL: no Calvane.vst3 along Ardour's default VST 3 search path")
+        return 1
+    os.utime(os.path.join(calvane3, "Contents", "x86_64-linux", "Calvane.so"), (past, past))
+    info = ardour_vst3_check.scan(ardour, calvane3)
+    if info is None:
+        log(out, "FAIL: Ardour's VST 3 scanner did not accept %s (see log.txt)" % calvane3)
+        return 1
+    uid = info.split(' uid="')[1].split('"')[0]
+    created = ardour.run(dict(CHECK_PHASE="create", CHECK_SESSION=os.path.join(out, "session-vst3"),
+                              CHECK_PLUGIN=uid, CHECK_PLUGIN_TYPE="VST3", CHECK_RATE="48000"), "create VST3")
+    if created is None:
+        log(out, "FAIL: Ardour's plug-in list has no Calvane VST 3 (see log.txt)")
+        return 1
+    for line in created.splitlines():
+        if line.startswith("PLUGIN"):
+            log(out, "VST3 " + line)
+    log(out, "PASS: Ardour finds the VST 3 plug-in %s along its default VST 3 search path" % calvane3)
     return 0
 
 

@@ -79,6 +79,29 @@ def first_echo_seconds(left, rate, click_at, after):
     return best / rate - click_at
 
 
+def renders_hold(out, click_at):
+    """The three renders in OUT: finite and not silent, the one after the reload identical to the first
+    (null test), the echo of the click 4/32 of a bar after it at 120 and at 90 bpm."""
+    held = True
+    renders = {}
+    for name in ("render1", "render2", "render90"):
+        channels, _ = read_wav(os.path.join(out, name + ".wav"))
+        renders[name] = channels
+        peak = max(abs(v) for v in channels[0] + channels[1])
+        finite = all(math.isfinite(v) for v in channels[0] + channels[1])
+        log(out, "%s: %d frames, peak %.3f, finite %s" % (name, len(channels[0]), peak, finite))
+        held = held and finite and peak != 0.0
+    difference = max(abs(a - b) for ch in (0, 1) for a, b in zip(renders["render1"][ch], renders["render2"][ch]))
+    log(out, "null test render1 - render2: peak difference %g" % difference)
+    held = held and difference <= 1e-6
+    for name, bpm in (("render1", 120), ("render90", 90)):
+        expected = 4 / 32 * 4 * 60 / bpm
+        measured = first_echo_seconds(renders[name][0], RATE, click_at, 0.05)
+        log(out, "echo at %d bpm: %.4f s after the click (expected %.4f s)" % (bpm, measured, expected))
+        held = held and abs(measured - expected) <= 0.003
+    return held
+
+
 def inject_input(session_dir, wav_path, frames, tail_frames, superclock):
     """Puts the input file onto track fx the way a recording leaves it (the Lua API cannot import)."""
     path = os.path.join(session_dir, "check.ardour")
@@ -293,26 +316,8 @@ def main():
     if "<chunk" not in session_text:
         status = 1
 
-    renders = {}
-    for name in ("render1", "render2", "render90"):
-        channels, rate = read_wav(os.path.join(out, name + ".wav"))
-        renders[name] = channels
-        peak = max(abs(v) for v in channels[0] + channels[1])
-        finite = all(math.isfinite(v) for v in channels[0] + channels[1])
-        log(out, "%s: %d frames, peak %.3f, finite %s" % (name, len(channels[0]), peak, finite))
-        if not finite or peak == 0.0:
-            status = 1
-    difference = max(abs(a - b) for ch in (0, 1) for a, b in zip(renders["render1"][ch], renders["render2"][ch]))
-    log(out, "null test render1 - render2: peak difference %g" % difference)
-    if difference > 1e-6:
+    if not renders_hold(out, click_at):
         status = 1
-
-    for name, bpm in (("render1", 120), ("render90", 90)):
-        expected = 4 / 32 * 4 * 60 / bpm
-        measured = first_echo_seconds(renders[name][0], RATE, click_at, 0.05)
-        log(out, "echo at %d bpm: %.4f s after the click (expected %.4f s)" % (bpm, measured, expected))
-        if abs(measured - expected) > 0.003:
-            status = 1
     if ardour.crashes:
         log(out, "note: %d crash(es) of Ardour's Lua session tool were retried" % ardour.crashes)
     log(out, "total %.1f s, status %d" % (time.time() - started, status))

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -13,6 +14,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -378,3 +380,28 @@ TEST_F(PresetManagerTest, FactoryListOffersReadOnlyProgramsInMenuOrder) {
 }
 
 } // namespace
+
+// A host may load its state (a new project program, added on the main thread) while MIDI program changes
+// select on the audio thread: what the selection reads is published whole, so the two never meet
+// half-built lists (the ThreadSanitizer build runs this too).
+TEST(PresetManagerThreads, StateLoadsWhileMidiProgramChangesSelect) {
+    PresetTestBench bench;
+    for (int i = 0; i < 4; ++i)
+        writeTextFile(bench.factoryFolder / ("p" + std::to_string(i) + ".yaml"),
+                      presetDocument("p" + std::to_string(i), {"mix: 0.25"}));
+    PresetManager& manager = bench.manager;
+    manager.loadPresets();
+    manager.selectProgram(0, 0);
+    const std::string chunk = manager.getYamlChunkForProgram(manager.getCurrentProgram());
+
+    std::atomic<bool> loading{true};
+    std::thread audio([&] {
+        for (std::size_t n = 0; loading.load(std::memory_order_relaxed); ++n)
+            manager.selectProgram(n % 3, n % 5);
+    });
+    for (int i = 0; i < 300; ++i)
+        ASSERT_NE(manager.loadYamlChunk(chunk), nullptr);
+    loading = false;
+    audio.join();
+    EXPECT_EQ(manager.getProgramsInCategory(kProject.c_str()).size(), 300u);
+}

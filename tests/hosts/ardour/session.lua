@@ -1,9 +1,11 @@
 -- Runs inside Ardour's headless Lua session tool. One phase per run, chosen by CHECK_PHASE:
 --   create  new session with a stereo track "fx" carrying the plug-in CHECK_PLUGIN of the kind
---           CHECK_PLUGIN_TYPE: "LXVST" (default; CHECK_PLUGIN is the VST2 id) or "LV2" (its URI)
---           and the optional starting values CHECK_PARAMS ("index=value,...")
---   render  load the session; optional tempo, MIDI and parameters; print every parameter;
---           export the session range to CHECK_OUT/<CHECK_NAME>.wav; save when CHECK_SAVE=1
+--           CHECK_PLUGIN_TYPE: "LXVST" (default; CHECK_PLUGIN is the VST2 id), "LV2" (its URI) or
+--           "VST3" (its class id) and the optional starting values CHECK_PARAMS ("index=value,...")
+--   render  load the session; optional preset (CHECK_PRESET, a label of the plug-in's presets), tempo,
+--           MIDI and parameters; print every parameter; export the session range to
+--           CHECK_OUT/<CHECK_NAME>.wav (unless CHECK_EXPORT=0); save when CHECK_SAVE=1
+--   presets print the plug-in's presets (CHECK_PRESET_URI: their uri with %d for the number)
 -- Every result line starts with a capital word the driver reads; the last line is PHASE_OK.
 
 local function env(key, default)
@@ -29,8 +31,8 @@ local function create()
                                          ARDOUR.TrackMode.Normal, true)
   local track = tracks:front()
   local kind = env("CHECK_PLUGIN_TYPE", "LXVST")
-  -- Without a MIDI port on the track input Ardour hands a VST2 plug-in no events.
-  if kind == "LXVST" then track:input():add_port("", nil, ARDOUR.DataType("midi")) end
+  -- Without a MIDI port on the track input Ardour hands a VST2 or VST3 plug-in no events.
+  if kind == "LXVST" or kind == "VST3" then track:input():add_port("", nil, ARDOUR.DataType("midi")) end
   local plugin = ARDOUR.LuaAPI.new_plugin(session, env("CHECK_PLUGIN"), ARDOUR.PluginType[kind], "")
   if plugin:isnil() then print("ERROR plug-in not found"); return 3 end
   track:add_processor_by_index(plugin, 0, nil, true)
@@ -54,6 +56,13 @@ local function render()
   if processor:isnil() then print("ERROR plug-in did not load"); return 4 end
   local insert = processor:to_insert()
   local plugin = insert:plugin(0)
+
+  local preset = env("CHECK_PRESET", "")
+  if preset ~= "" then
+    local record = plugin:preset_by_label(preset)
+    print("PRESET " .. preset .. " " .. ((record and plugin:load_preset(record)) and "loaded" or "not loaded"))
+    sleep(0.3)
+  end
 
   local bpm = tonumber(env("CHECK_TEMPO", ""))
   if bpm then
@@ -97,6 +106,7 @@ local function render()
     session:save_state("", false, false, false, false, false)
     print("SAVED")
   end
+  if env("CHECK_EXPORT", "1") == "0" then return 0 end
 
   local export = session:simple_export()
   -- ardour/calvane-f32.preset: float WAV, the session range.
@@ -112,8 +122,20 @@ local function render()
   return ok and 0 or 5
 end
 
+-- The presets Ardour lists for the plug-in, numbered as its uris are.
+local function presets()
+  local track = session:route_by_name("fx")
+  local plugin = track:nth_plugin(0):to_insert():plugin(0)
+  for i = 0, 999 do
+    local record = plugin:preset_by_uri(string.format(env("CHECK_PRESET_URI"), i))
+    if record == nil then break end
+    print("PRESET " .. i .. " " .. record.label)
+  end
+  return 0
+end
+
 local rc
-if phase == "create" then rc = create() else rc = render() end
+if phase == "create" then rc = create() elseif phase == "presets" then rc = presets() else rc = render() end
 session = nil
 collectgarbage()
 collectgarbage()
