@@ -89,8 +89,15 @@ std::unique_ptr<Program> FactoryBankCache::loadProgram(const std::string& folder
     // A file that cannot be looked at is read the usual way (it will fail there, as it always did).
     if (!Platform::getFileStamp(path, stamp)) return factory.loadYamlPreset(path);
 
+    // A record is what one parameter set made of the file (its keys name the parameters): the bank is
+    // the folder as read with these parameters.
+    std::string bank = folder;
+    const Parameters& parameters = factory.getParameters();
+    for (std::size_t index = 0; index < parameters.getCount(); ++index)
+        bank.append(1, '\n').append(parameters.getShortName(index));
+
     std::lock_guard<std::mutex> lock(mutex);
-    std::shared_ptr<const Record>& held = banks[folder][path];
+    std::shared_ptr<const Record>& held = banks[bank][path];
     const std::size_t parameterCount = factory.getParameters().getCount();
     if (held && held->stamp == stamp && (!held->loaded || held->values.size() == parameterCount)) {
         for (const std::string& message : held->messages)
@@ -145,6 +152,10 @@ std::unique_ptr<Program> FactoryBankCache::build(const Record& record, const std
 
 std::size_t FactoryBankCache::recordCount(const std::string& folder) const {
     std::lock_guard<std::mutex> lock(mutex);
-    const auto found = banks.find(folder);
-    return found != banks.end() ? found->second.size() : 0;
+    std::size_t count = 0;
+    for (const auto& [bank, records] : banks)
+        if (bank.compare(0, folder.size(), folder) == 0 &&
+            (bank.size() == folder.size() || bank[folder.size()] == '\n'))
+            count += records.size();
+    return count;
 }

@@ -39,7 +39,7 @@ public:
     std::unique_ptr<Program> loadProgram(const std::string& folder, const std::string& path,
                                          ProgramFactory& factory);
 
-    // Records held for a folder (for tests and benchmarks).
+    // Records held for a folder, whatever parameters read it (for tests and benchmarks).
     std::size_t recordCount(const std::string& folder) const;
 
 private:
@@ -49,6 +49,6 @@ private:
                                           ProgramFactory& factory);
 
     mutable std::mutex mutex;
-    // Factory folder -> file path -> its last reading.
+    // Factory folder and the parameter names it was read with -> file path -> its last reading.
     std::map<std::string, std::map<std::string, std::shared_ptr<const Record>>> banks;
 };

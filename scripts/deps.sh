@@ -11,6 +11,7 @@ packages=(
     libcairo2-dev libx11-dev libfreetype-dev libfontconfig-dev
     libsndfile1-dev lv2-dev
     xdg-utils
+    libjack-jackd2-dev
 )
 # What only the tests, benchmarks and fuzz programs need (scripts/test.sh), including every real host the
 # checks in tests/hosts/ drive: Ardour 7 (headless and GUI), jalv with JACK and ecasound, lv2file,

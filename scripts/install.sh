@@ -4,6 +4,10 @@
 #   ~/.vst3/Calvane.vst3 the VST 3 bundle (every VST 3 host searches ~/.vst3, Ardour included)
 #   ~/.lv2/Calvane.lv2   the LV2 bundle with its X11 UI (Ardour, Carla, REAPER, jalv)
 #   ~/.clap/Calvane      the CLAP module with its resources beside it (Qtractor, Bitwig Studio, REAPER)
+# and, when it was built, the standalone application for the desktop's application menu:
+#   ~/.local/bin/calvane                                   (it reads the resources in ~/.vst/Calvane.vst)
+#   ~/.local/share/applications/calvane.desktop            ($XDG_DATA_HOME when set)
+#   ~/.local/share/icons/hicolor/<size>/apps/calvane.png
 # Ardour searches no folder in the user's home for VST 2.4 plug-ins, so with root rights (as root, or
 # through sudo) the bundle also appears in /usr/local/lib/linux_vst/Calvane.vst, a folder Ardour alone of
 # these hosts searches: real folders holding links to the module and the resources in ~/.vst (Ardour does
@@ -34,6 +38,37 @@ install_bundle "$vst_bundle" "$HOME/.vst"
 install_bundle "$vst3_bundle" "$HOME/.vst3"
 install_bundle "$lv2_bundle" "$HOME/.lv2"
 install_bundle "$clap_folder" "$HOME/.clap"
+
+# The standalone application, its icon and its menu entry (Exec names the program by its absolute path).
+standalone="$build/standalone/calvane"
+if [ -x "$standalone" ]; then
+    data_home=${XDG_DATA_HOME:-$HOME/.local/share}
+    mkdir -p "$HOME/.local/bin" "$data_home/applications"
+    install -m 755 "$standalone" "$HOME/.local/bin/calvane"
+    for icon in "$build"/standalone/icons/*/calvane.png; do
+        size=$(basename "$(dirname "$icon")")
+        install -D -m 644 "$icon" "$data_home/icons/hicolor/$size/apps/calvane.png"
+    done
+    # A quoted Exec argument escapes \ " ` $ with a backslash, and the key's string escapes \ again.
+    exec_path=$(printf '%s' "$HOME/.local/bin/calvane" | sed -e 's/[\\"`$]/\\&/g' -e 's/\\/\\\\/g')
+    cat > "$data_home/applications/calvane.desktop" <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=Calvane
+GenericName=Stereo Echo
+Comment=Play through the Calvane stereo echo with JACK
+Exec="$exec_path"
+Icon=calvane
+Terminal=false
+Categories=AudioVideo;Audio;
+Keywords=echo;delay;JACK;effect;guitar;
+StartupWMClass=Calvane
+DESKTOP
+    command -v update-desktop-database >/dev/null && update-desktop-database -q "$data_home/applications" || true
+    echo "Installed $HOME/.local/bin/calvane with its menu entry $data_home/applications/calvane.desktop"
+else
+    echo "The standalone application is not built (Debian package libjack-jackd2-dev): skipped"
+fi
 
 ardour_folder=/usr/local/lib/linux_vst
 ardour_hint="Ardour: the VST 3 plug-in in $HOME/.vst3 and the LV2 plug-in in $HOME/.lv2 need no set-up; for the VST 2.4 one add $HOME/.vst in Preferences > Plugins > VST > Linux VST2 Path, then scan for plug-ins"

@@ -1,4 +1,5 @@
 #include "DspEngine.h"
+#include "MidiEventList.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,32 @@ TEST(EngineFrame, GlobalInitResetsTheContext) {
     EXPECT_FALSE(engine.hasPendingEvents());
     engine.processReplacing(channels, channels, 64);
     EXPECT_TRUE(engine.seen.empty());
+}
+
+// An adapter's own list: what it adds reaches the engine at its frame, one block at a time, and a full
+// list refuses more instead of growing.
+TEST(EngineFrame, AMidiEventListFilledByAnAdapterIsDispatchedAtItsFrames) {
+    RecordingEngine engine;
+    engine.globalInit();
+    float* channels[2] = {nullptr, nullptr};
+    MidiEventList<3> list;
+    const unsigned char change[] = {0xC2, 7};
+    const unsigned char note[] = {0x90, 60, 100};
+    const unsigned char clock[] = {0xF8};
+    EXPECT_TRUE(list.add(5, change, 2));
+    EXPECT_TRUE(list.add(5, note, 3));
+    EXPECT_TRUE(list.add(40, clock, 1));
+    EXPECT_FALSE(list.add(41, change, 2)) << "full";
+    EXPECT_FALSE(MidiEventList<3>().add(0, note, 4)) << "no MIDI message has four bytes";
+    engine.processEvents(list.list());
+    engine.processReplacing(channels, channels, 64, 0.0, 120.0);
+    EXPECT_EQ(engine.seen, (std::vector<Dispatched>{{5, 0xC2, 7}, {5, 0x90, 60}, {40, 0xF8, 0}}));
+
+    list.clear();
+    engine.seen.clear();
+    engine.processEvents(list.list());
+    engine.processReplacing(channels, channels, 64, 0.0, 120.0);
+    EXPECT_TRUE(engine.seen.empty()) << "a cleared list holds nothing of the block before";
 }
 
 } // namespace

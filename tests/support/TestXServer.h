@@ -42,6 +42,8 @@ public:
     TestXServer(const TestXServer&) = delete;
     TestXServer& operator=(const TestXServer&) = delete;
 
+    static constexpr const char* kNotInstalled = "Xvfb is not installed";
+
     bool available = false;
     std::string problem;
 
@@ -65,7 +67,7 @@ private:
         if (spawned != 0) {
             pid = -1;
             close(fds[0]);
-            problem = "Xvfb is not installed";
+            problem = kNotInstalled;
             return;
         }
         std::string number;

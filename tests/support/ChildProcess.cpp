@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
 
 extern char** environ;
 
@@ -45,25 +46,49 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 }
 
 ChildProcess::~ChildProcess() {
-    if (pid > 0) {
+    if (pid > 0 && endedStatus < 0) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
 }
 
 void ChildProcess::signal(int signalNumber) const {
-    if (pid > 0) kill(pid, signalNumber);
+    if (pid > 0 && endedStatus < 0) kill(pid, signalNumber);
 }
 
 ChildProcess::Result ChildProcess::wait() {
     Result result;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        result.exitCode = WEXITSTATUS(status);
+    int status = endedStatus;
+    if (pid > 0 && status < 0 && waitpid(pid, &status, 0) != pid) status = -1;
+    if (status >= 0 && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     pid = -1;
     result.out = readAll(outPath);
     result.err = readAll(errPath);
     return result;
+}
+
+bool ChildProcess::running() {
+    if (pid <= 0 || endedStatus >= 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != pid) return true;
+    endedStatus = status;
+    return false;
+}
+
+ChildProcess::Result ChildProcess::waitFor(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (running()) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+        Result result;
+        result.out = readAll(outPath);
+        result.err = readAll(errPath);
+        return result;
+    }
+    return wait();
 }
 
 ChildProcess::Result ChildProcess::run(const std::string& program,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -22,11 +23,16 @@ public:
 
     void signal(int signalNumber) const;
     Result wait();
+    // As wait, but a program still running after limit is killed (SIGKILL) and reported as exit code -1.
+    Result waitFor(std::chrono::milliseconds limit);
+    // True until the program has ended (and is reaped here, its exit code kept for wait).
+    bool running();
 
     static Result run(const std::string& program, const std::vector<std::string>& arguments);
 
 private:
     pid_t pid = -1;
+    int endedStatus = -1; // the raw status once running() saw the end
     std::string outPath;
     std::string errPath;
 };
