@@ -129,6 +129,15 @@ bool PluginCore::selectProgramFromHost(unsigned long category, unsigned long pro
     return true;
 }
 
+bool PluginCore::selectProgramByName(std::string_view category, std::string_view name) {
+    std::size_t categoryIndex = 0;
+    std::size_t programIndex = 0;
+    if (!presetManager.findProgram(category, name, categoryIndex, programIndex)) return false;
+    presetManager.selectProgram(categoryIndex, programIndex);
+    setActiveProgram(presetManager.getCurrentProgram(), ProgramSelect);
+    return true;
+}
+
 void PluginCore::midiProgramChange(unsigned long program) {
     presetManager.selectProgram(presetManager.getCurrentCategoryIndex(), program);
     setActiveProgram(presetManager.getCurrentProgram(), MidiProgramChange);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 class DspEngine;
 class EditorCore;
@@ -112,6 +113,10 @@ public:
     // the toolbar's order); as the toolbar's choice, and the editor and the host hear of it. False when
     // there is no such program (nothing changes then).
     bool selectProgramFromHost(unsigned long category, unsigned long program);
+    // [any-thread] Selects the program of that category and name, as a program select; false when there is
+    // none (nothing changes then). No allocation, lock or I/O, so another instance of the same preset set can
+    // name the program it shows from any thread, the audio thread included.
+    bool selectProgramByName(std::string_view category, std::string_view name);
     // [audio-thread] inside a block.
     void midiProgramChange(unsigned long program);
     void reloadCurrentProgram();

@@ -1,6 +1,7 @@
 #pragma once
 
 class DspEngine;
+class MeteringData;
 class Parameters;
 class PluginCore;
 struct PluginProperties;
@@ -16,6 +17,9 @@ public:
     // Accessors for the host adapters; declared last so the slots above keep their fixed order.
     virtual Parameters& getParameters() = 0;
     virtual const PluginProperties& getProperties() const = 0;
+    // The level hand-over the engine writes and the editor reads; an adapter whose instance's engine never
+    // runs (a UI beside the plug-in it shows) publishes levels into it itself.
+    virtual MeteringData& getMeteringData() = 0;
 
     static PluginFactory* create();
     // [any-thread] The identity every instance has, known without building one: a host lists the plug-in

@@ -25,7 +25,7 @@ public:
 
     const PluginProperties& getProperties() const override { return properties; }
     Parameters& getParameters() override { return parameters; }
-    MeteringData& getMeteringData() { return meteringData; }
+    MeteringData& getMeteringData() override { return meteringData; }
 
     static const PluginProperties kProperties;
 

@@ -31,8 +31,8 @@ public:
         const Double2 y = a0 * x + z1;
         z1 = a1 * x + z2 - b1 * y;
         z2 = a2 * x - b2 * y;
-        z1 = zeroWhere(abs(z1) < Biquad::kFlush, z1);
-        z2 = zeroWhere(abs(z2) < Biquad::kFlush, z2);
+        z1 = zeroWhereSeldom(abs(z1) < Biquad::kFlush, z1);
+        z2 = zeroWhereSeldom(abs(z2) < Biquad::kFlush, z2);
         return y;
     }
 

@@ -41,7 +41,7 @@ public:
         x1 = xd;
         y2 = y1;
         Float4 out = toFloat(y);
-        out = zeroWhere(abs(out) < MultiButterworth::kFlush, out);
+        out = zeroWhereSeldom(abs(out) < MultiButterworth::kFlush, out, 0b11);
         y1 = toDouble(out);
         return out;
     }

@@ -4,7 +4,9 @@
 #include "EchoParameters.h"
 #include "Lanes.h"
 #include "PitchShifterPair.h"
+#include "StageTiming.h"
 #include "TapeCompressorPair.h"
+#include "WideLanes.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -139,8 +141,7 @@ void Calvane::setLineOn(int line, bool on) {
     if (!on) lines[at(line)].clearMemory();
 }
 
-void Calvane::process(const float* e, const float* shares, float* lineOutputs, float* wet, int n) {
-    if (n <= 0) return;
+void Calvane::beginSegment(int n) {
     // The drift depends on nothing but itself: drawn for the whole segment first.
     if (driftOn) {
         for (int i = 0; i < n; ++i)
@@ -149,12 +150,23 @@ void Calvane::process(const float* e, const float* shares, float* lineOutputs, f
         std::fill(driftOffsets, driftOffsets + n, 0.0);
     }
     driftOffset = driftOffsets[n - 1];
+    stagetiming::mark(stagetiming::kDrift);
 
     if (onsetShared && !(lineOn[0] && lineOn[1])) {
         // Line 2's detector has been line 1's until now; it goes on with its own copy.
         lines[1].getOnsetDetector() = lines[0].getOnsetDetector();
         onsetShared = false;
     }
+}
+
+void Calvane::endSegment(const float* shares, float* lineOutputs, float* wet, int n) {
+    const float* e = echoInput;
+    // A shared detector is line 1's and marks both lines.
+    std::fill(onsets, onsets + n, std::uint8_t{0});
+    if (firstDetectorRuns()) lines[0].getOnsetDetector().mark(levels[0], onsets, onsetShared ? 3 : 1, n);
+    if (secondDetectorRuns()) lines[1].getOnsetDetector().mark(levels[1], onsets, 2, n);
+    stagetiming::mark(stagetiming::kOnsets);
+
     if (lineOn[0] || lineOn[1]) {
         processLinesSideBySide(e, shares, lineOutputs, n);
     } else {
@@ -165,59 +177,106 @@ void Calvane::process(const float* e, const float* shares, float* lineOutputs, f
     inputShares = {shares[2 * n - 2], shares[2 * n - 1]};
     meters = outputs;
     mixLines(lineOutputs, wet, n);
+    stagetiming::mark(stagetiming::kMix);
 }
 
 void Calvane::processLinesSideBySide(const float* e, const float* shares, float* lineOutputs, int n) {
     using namespace lanes;
-    // The detectors hear nothing but the echo input: their onsets come first, for the segment. A shared
-    // detector is line 1's and runs once for both lines.
-    std::fill(onsets, onsets + n, std::uint8_t{0});
-    if (lineOn[0])
-        lines[0].getOnsetDetector().process(e, onsets, onsetShared ? 3 : 1, n, lines[0].getSampleRateInt());
-    if (lineOn[1] && !onsetShared)
-        lines[1].getOnsetDetector().process(e, onsets, 2, n, lines[1].getSampleRateInt());
-
     EchoLinePair both(lines, lowPasses, highPasses, lineOn, feeds, phaseSigns, outputs[1], !driftOn);
     const double maxDriftOffset = driftOn ? driftDepth * sampleRate : 0.0;
     const bool readsFirst = both.readsClearOfWrites(n, maxDriftOffset);
-    auto run = [&](auto resting, auto&& shift) CALVANE_INLINE_LAMBDA {
+    auto run = [&](auto resting, auto&& shift, auto&& shiftSegment) CALVANE_INLINE_LAMBDA {
         if (readsFirst) {
             int i = 0;
             if (both.readsIndependent()) {
+                if (widelanes::available())
+                    i = both.readFourAtRestWide(onsets, lineOutputs, readStarts, readFractions, n);
                 for (; i + 2 <= n; i += 2)
                     store4(lineOutputs + 2 * i, both.readTwoAtRest(onsets[i], onsets[i + 1]));
             }
-            for (; i < n; ++i)
-                storePair(lineOutputs + 2 * i, both.template read<resting>(driftOffsets[i], onsets[i]));
-            for (int i = 0; i < n; ++i)
-                storePair(filtered + 2 * i,
-                          both.filter(loadPair(lineOutputs + 2 * i), e[i], loadPair(shares + 2 * i), shift));
-            for (int i = 0; i < n; ++i)
-                both.write(loadPair(filtered + 2 * i), loadPair(lineOutputs + 2 * i));
+            // The glide and the modulation cycle are the reads' only recursion: first, in a loop of
+            // their own; then the cosines (calls), then the reads.
+            const int first = i;
+            for (int j = first; j < n; ++j)
+                readSteps[j] = both.template steerRead<resting>(driftOffsets[j], onsets[j]);
+            if (both.isModulated())
+                for (int j = first; j < n; ++j)
+                    readSteps[j].cosine = both.cosines(readSteps[j].cosine);
+            int j = first;
+            if (widelanes::available())
+                j += both.readFourWide(readSteps + first, lineOutputs + 2 * first, readStarts, readFractions,
+                                       n - first);
+            for (; j < n; ++j)
+                storePair(lineOutputs + 2 * j, both.readAt(readSteps[j]));
+            stagetiming::mark(stagetiming::kReads);
+            // The pitch stage hears nothing of the filters after it: it runs first, in a loop of its own,
+            // and the filters' loop holds nothing but their recursions.
+            int k = 0;
+            for (; k + 2 <= n; k += 2)
+                store4(filtered + 2 * k,
+                       both.feedbackInputTwo(load4(lineOutputs + 2 * k), e + k, load4(shares + 2 * k)));
+            for (; k < n; ++k)
+                storePair(filtered + 2 * k,
+                          both.feedbackInput(loadPair(lineOutputs + 2 * k), e[k], loadPair(shares + 2 * k)));
+            shiftSegment(filtered);
+            stagetiming::mark(stagetiming::kShifters);
+            both.filterShiftedPairs(filtered, n);
+            stagetiming::mark(stagetiming::kLineFilters);
+            // The saturation has no recursion but a long chain of dependent steps per sample: in loops
+            // of their own, short chains, more samples overlap.
+            if (widelanes::available()) {
+                widelanes::saturatePairs(filtered, saturationSteps, n);
+                for (int i = both.writeFourSaturatedWide(filtered, lineOutputs, n); i < n; ++i)
+                    both.writeSaturated(loadPair(filtered + 2 * i), loadPair(lineOutputs + 2 * i));
+            } else {
+                // Per sample: r and 2^(k/64) of the reduction, then e^-2x in place of r.
+                double* steps = saturationSteps;
+                for (int i = 0; i < n; ++i) {
+                    const PreciseMath::Reduced reduced =
+                        EchoLinePair::saturationReduced(loadPair(filtered + 2 * i));
+                    _mm_store_pd(steps + 4 * i, reduced.r);
+                    _mm_store_pd(steps + 4 * i + 2, reduced.scaled);
+                }
+                for (int i = 0; i < n; ++i)
+                    _mm_store_pd(steps + 4 * i, PreciseMath::expFinish({_mm_load_pd(steps + 4 * i),
+                                                                        _mm_load_pd(steps + 4 * i + 2)}));
+                for (int i = 0; i < n; ++i)
+                    both.writeSaturated(EchoLinePair::saturationQuotient(_mm_load_pd(steps + 4 * i)),
+                                        loadPair(lineOutputs + 2 * i));
+            }
+            stagetiming::mark(stagetiming::kLineWrites);
         } else {
             for (int i = 0; i < n; ++i)
                 storePair(lineOutputs + 2 * i,
                           both.template tick<resting>(e[i], loadPair(shares + 2 * i), onsets[i],
                                                       driftOffsets[i], shift));
+            stagetiming::mark(stagetiming::kLineTicks);
         }
     };
-    auto runWith = [&](auto&& shift) CALVANE_INLINE_LAMBDA {
-        both.isResting() ? run(std::true_type{}, shift) : run(std::false_type{}, shift);
+    // shift for one sample, shiftSegment for the pairs of the whole segment in place.
+    auto runWith = [&](auto&& shift, auto&& shiftSegment) CALVANE_INLINE_LAMBDA {
+        both.isResting() ? run(std::true_type{}, shift, shiftSegment)
+                         : run(std::false_type{}, shift, shiftSegment);
     };
     // A line that is off leaves its shifter as it is.
     const std::array<bool, 2> shifting = {pitchOn[0] && lineOn[0], pitchOn[1] && lineOn[1]};
     if (shifting[0] && shifting[1]) {
         PitchShifterPair shifterPair(shifters);
-        runWith([&](Float4 w) { return shifterPair.process(w); });
+        runWith([&](Float4 w) { return shifterPair.process(w); },
+                [&](float* pairs) { shifterPair.processSegment(pairs, shifterSteering, n); });
         shifterPair.store();
     } else if (shifting[0] || shifting[1]) {
-        runWith([&](Float4 w) {
+        auto shift = [&](Float4 w) {
             if (shifting[0]) w[0] = shifters[0].process(w[0]);
             if (shifting[1]) w[1] = shifters[1].process(w[1]);
             return w;
+        };
+        runWith(shift, [&](float* pairs) {
+            for (int i = 0; i < n; ++i)
+                storePair(pairs + 2 * i, shift(loadPair(pairs + 2 * i)));
         });
     } else {
-        runWith([](Float4 w) { return w; });
+        runWith([](Float4 w) { return w; }, [](float*) {});
     }
     both.store();
     outputs = {lineOutputs[2 * n - 2], lineOutputs[2 * n - 1]};

@@ -2,8 +2,10 @@
 
 #include "DriftGenerator.h"
 #include "EchoLine.h"
+#include "EchoLinePair.h"
 #include "MultiButterworth.h"
 #include "PitchShifter.h"
+#include "PitchShifterPair.h"
 #include "Smoother.h"
 #include "TapeCompressor.h"
 
@@ -90,7 +92,14 @@ public:
     // outputs (pairs, what the meters show) and the wet pairs (left, right). The same bits as n calls of
     // step with the shares set before each (step is the per-sample reference of this block form); the
     // two lines run side by side, one per lane.
-    void process(const float* e, const float* shares, float* lineOutputs, float* wet, int n);
+    void process(const float* e, const float* shares, float* lineOutputs, float* wet, int n) {
+        processWith([e](int i) CALVANE_INLINE_LAMBDA { return e[i]; }, shares, lineOutputs, wet, n);
+    }
+    // The same with the echo input made inside the core's first loop, where the caller's recursion (its
+    // DC blocker) overlaps the onset detectors' instead of running before them: input(i) returns sample
+    // i of e, called once per sample, in order.
+    template <class Input>
+    void processWith(Input&& input, const float* shares, float* lineOutputs, float* wet, int n);
     static constexpr int kMaxSegment = 256;
     // A delay-time bend's depth in samples for the normalised "env time" value of parameter index.
     static float bendDepthSamples(int index, float norm, double sampleRateHz);
@@ -157,6 +166,16 @@ private:
         return {(1.0f - pans[0]) * a + (1.0f - pans[1]) * b, pans[0] * a + pans[1] * b};
     }
 
+    // The parts of process: the drift for the segment; the echo input and the detectors' levels (one
+    // loop); the onsets, the lines and the mix.
+    void beginSegment(int n);
+    template <class Input>
+    void takeInput(Input& input, int n);
+    void endSegment(const float* shares, float* lineOutputs, float* wet, int n);
+    // The detectors that run this segment: line 1's (for both lines while shared) if line 1 runs, line
+    // 2's if it runs on its own.
+    bool firstDetectorRuns() const { return lineOn[0]; }
+    bool secondDetectorRuns() const { return lineOn[1] && !onsetShared; }
     void processLinesSideBySide(const float* e, const float* shares, float* lineOutputs, int n);
     void mixLines(const float* lineOutputs, float* wet, int n);
 
@@ -196,9 +215,88 @@ private:
     // one of the lines does not run.
     bool onsetShared = true;
 
-    // Per-segment scratch of `process`: the drift offsets (samples), the lines' onsets (bit 0 line 1,
-    // bit 1 line 2; line 1's detector marks both while shared) and the lines' filtered feedback (pairs).
+    // Per-segment scratch of `process`, in stage order: the drift offsets (samples); the echo input and
+    // the levels of the detectors that run (OnsetDetector::mark's layout); the lines' onsets (bit 0 line
+    // 1, bit 1 line 2; line 1's detector marks both while shared); the reads' steps (glide and cosines)
+    // and the AVX2 reads' positions (first neighbour and fraction, pairs); the pitch shifters' steering;
+    // the lines' filtered feedback (pairs) and its saturation's steps (four doubles a sample: the exp's
+    // reduction, then e^-2x).
     double driftOffsets[kMaxSegment] = {};
+    float echoInput[kMaxSegment] = {};
+    alignas(16) float levels[2][kMaxSegment + 4] = {};
     std::uint8_t onsets[kMaxSegment] = {};
+    EchoLinePair::ReadStep readSteps[kMaxSegment] = {};
+    std::int32_t readStarts[2 * kMaxSegment] = {};
+    float readFractions[2 * kMaxSegment] = {};
+    PitchShifterPair::Steering shifterSteering[kMaxSegment] = {};
     float filtered[2 * kMaxSegment] = {};
+    alignas(32) double saturationSteps[4 * kMaxSegment] = {};
 };
+
+template <class Input>
+void Calvane::processWith(Input&& input, const float* shares, float* lineOutputs, float* wet, int n) {
+    if (n <= 0) return;
+    beginSegment(n);
+    takeInput(input, n);
+    endSegment(shares, lineOutputs, wet, n);
+}
+
+template <class Input>
+CALVANE_INLINE void Calvane::takeInput(Input& input, int n) {
+    // The echo input and the detectors' envelopes and low-passes are three recursions in a row, each
+    // feeding the next: skewed by a sample each (the input of sample i, the envelope of i - 1, the
+    // low-pass of i - 2 in one step), the three of a step depend on nothing of each other. The
+    // detectors hear nothing but the echo input; they run on local copies, kept in registers.
+    auto run = [&](auto&... detector) CALVANE_INLINE_LAMBDA {
+        if (n < 3) {
+            for (int i = 0; i < n; ++i) {
+                echoInput[i] = input(i);
+                ((detector.levels[i] = detector.local.level(echoInput[i])), ...);
+            }
+            return;
+        }
+        float e1 = input(0);
+        echoInput[0] = e1;
+        float envelopes[sizeof...(detector) + 1] = {};
+        int d = 0;
+        ((envelopes[d++] = detector.local.envelope(e1)), ...);
+        e1 = input(1);
+        echoInput[1] = e1;
+        for (int i = 2; i < n; ++i) {
+            const float e = input(i);
+            echoInput[i] = e;
+            d = 0;
+            ((detector.levels[i - 2] = detector.local.lowPassed(envelopes[d]),
+              envelopes[d] = detector.local.envelope(e1), ++d),
+             ...);
+            e1 = e;
+        }
+        d = 0;
+        ((detector.levels[n - 2] = detector.local.lowPassed(envelopes[d]),
+          detector.levels[n - 1] = detector.local.level(e1), ++d),
+         ...);
+    };
+    struct Detector {
+        OnsetDetector local;
+        float* levels;
+    };
+    OnsetDetector& first = lines[0].getOnsetDetector();
+    OnsetDetector& second = lines[1].getOnsetDetector();
+    if (firstDetectorRuns()) first.prepare(lines[0].getSampleRateInt());
+    if (secondDetectorRuns()) second.prepare(lines[1].getSampleRateInt());
+    if (firstDetectorRuns() && secondDetectorRuns()) {
+        Detector a{first, levels[0] + 1};
+        Detector b{second, levels[1] + 1};
+        run(a, b);
+        first = a.local;
+        second = b.local;
+    } else if (firstDetectorRuns() || secondDetectorRuns()) {
+        OnsetDetector& only = firstDetectorRuns() ? first : second;
+        Detector a{only, levels[firstDetectorRuns() ? 0 : 1] + 1};
+        run(a);
+        only = a.local;
+    } else {
+        for (int i = 0; i < n; ++i)
+            echoInput[i] = input(i);
+    }
+}

@@ -153,14 +153,43 @@ public:
     // steps first).
     template <class Shift>
     CALVANE_INLINE lanes::Float4 filter(lanes::Float4 y, float e, lanes::Float4 shares, Shift&& shift) {
+        return filterShifted(shift(feedbackInput(y, e, shares)));
+    }
+    // filter in two steps: what enters the feedback path (before the pitch stage), then the feedback
+    // filters (after it), the only recursive part.
+    CALVANE_INLINE lanes::Float4 feedbackInput(lanes::Float4 y, float e, lanes::Float4 shares) const {
+        return feedbackScale * y + shares * e;
+    }
+    // feedbackInput for two samples (the pairs of two samples in a row; e the two echo inputs).
+    CALVANE_INLINE lanes::Float4 feedbackInputTwo(lanes::Float4 y, const float* e,
+                                                  lanes::Float4 shares) const {
         using namespace lanes;
-        Float4 w = feedbackScale * y + shares * e;
-        w = shift(w);
+        const Float4 inputs{e[0], e[0], e[1], e[1]};
+        return join(feedbackScale, feedbackScale) * y + shares * inputs;
+    }
+    // filterShifted for n pairs in place; the high-pass runs a sample behind the low-pass, so that the two
+    // recursions of a step depend on nothing of each other.
+    CALVANE_INLINE void filterShiftedPairs(float* pairs, int n) {
+        using namespace lanes;
+        if (n <= 0) return;
+        Float4 low = lowPass.process(loadPair(pairs));
+        for (int i = 1; i < n; ++i) {
+            const Float4 next = lowPass.process(loadPair(pairs + 2 * i));
+            storePair(pairs + 2 * (i - 1), highPass.process(low));
+            low = next;
+        }
+        storePair(pairs + 2 * (n - 1), highPass.process(low));
+    }
+    CALVANE_INLINE lanes::Float4 filterShifted(lanes::Float4 w) {
         return highPass.process(lowPass.process(w));
     }
     CALVANE_INLINE void write(lanes::Float4 filtered, lanes::Float4 y) {
+        writeSaturated(saturate(filtered), y);
+    }
+    // write for feedback already saturated.
+    CALVANE_INLINE void writeSaturated(lanes::Float4 saturated, lanes::Float4 y) {
         using namespace lanes;
-        Float4 w = saturate(filtered);
+        Float4 w = saturated;
         w = w + phaseSign * (crossFeed * crossPair(previous, y) * -0.5f);
         w = zeroWhere(abs(w) < 1e-30f, w); // w < 1e-30 && w > −1e-30
         // The memory of a line that is off is all zeros (cleared when it went off): writing +0 there
@@ -176,6 +205,19 @@ public:
     // own copy of the write index, one ahead per read as writeIndex is per feedback.
     template <bool kResting>
     CALVANE_INLINE lanes::Float4 read(double driftOffset, std::uint8_t restarts) {
+        ReadStep step = steerRead<kResting>(driftOffset, restarts);
+        if (modulated) step.cosine = cosines(step.cosine);
+        return readAt(step);
+    }
+
+    // read in three steps, for segments whose reads all come first (readsClearOfWrites), each step a loop
+    // over the segment: the glide and the modulation cycle (the recursive part), the cosines, the reads.
+    struct ReadStep {
+        lanes::Double2 delay; // the smoothed delays
+        lanes::Float4 cosine; // the modulation angles (steerRead), their cosines (cosines); 0 unmodulated
+    };
+    template <bool kResting>
+    CALVANE_INLINE ReadStep steerRead(double driftOffset, std::uint8_t restarts) {
         using namespace lanes;
         Double2 ds, cycle;
         if constexpr (kResting) {
@@ -186,17 +228,20 @@ public:
             smoothedDelay = ds;
             cycle = cycleOf(ds);
         }
-
-        Float4 c{};
-        if (modulated) {
-            const Float4 angle = toFloat(6.283185307179586 * modulationPhase / cycle);
-            c = pair(laneModulated[0] ? std::cos(angle[0]) : 0.0f,
-                     laneModulated[1] ? std::cos(angle[1]) : 0.0f);
-        }
+        Float4 angle{};
+        if (modulated) angle = toFloat(6.283185307179586 * modulationPhase / cycle);
         stepPhases(cycle, restarts);
-
+        return {ds, angle};
+    }
+    CALVANE_INLINE lanes::Float4 cosines(lanes::Float4 angle) const {
+        return lanes::pair(laneModulated[0] ? std::cos(angle[0]) : 0.0f,
+                           laneModulated[1] ? std::cos(angle[1]) : 0.0f);
+    }
+    CALVANE_INLINE lanes::Float4 readAt(const ReadStep& step) {
+        using namespace lanes;
+        const Float4 c = step.cosine;
         // Unmodulated, c is 0 and the bend term adds exactly +0.
-        Double2 back = toDouble(readIndex) - ds;
+        Double2 back = toDouble(readIndex) - step.delay;
         readIndex = (readIndex + 1) & EchoLine::kMask;
         if (modulated) back = toDouble(c) * bendDepth + back;
         const Float4 p = wrapped(toFloat(back));
@@ -219,6 +264,7 @@ public:
         lastGain = a;
         return keepWhere(onMask, value * a);
     }
+    bool isModulated() const { return modulated; }
 
     // True when the segment's reads depend on nothing of the read before them (glide at rest, no
     // modulation): readTwoAtRest may then run two samples at a time.
@@ -249,13 +295,36 @@ public:
         return keepWhere(onMaskTwice, hermite(row0, row1, row2, row3, f));
     }
 
+    // [AVX2, see WideLanes.h] readTwoAtRest for the first count - count % 4 samples, four a step: the line
+    // outputs as pairs into lineOutputs; restarts as for readTwoAtRest, one per sample. Returns the
+    // samples read.
+    int readFourAtRestWide(const std::uint8_t* restarts, float* lineOutputs, std::int32_t* starts,
+                           float* fractions, int count);
+    // [AVX2] readAt for the first count - count % 4 steps, four a step. Returns the samples read.
+    int readFourWide(const ReadStep* steps, float* lineOutputs, std::int32_t* starts, float* fractions,
+                     int count);
+    // (starts and fractions: scratch of 2 count each.)
+    // [AVX2] writeSaturated for the first count - count % 4 samples, four a step: saturated and
+    // lineOutputs as pairs. Returns the samples written.
+    int writeFourSaturatedWide(const float* saturated, const float* lineOutputs, int count);
+
     // EchoLine::saturate in both lanes: tanh in double, rounded to float.
     static CALVANE_INLINE lanes::Float4 saturate(lanes::Float4 w) {
+        return saturationQuotient(saturationExp(w));
+    }
+    // saturate in two steps: e^-2x of the limited input, then (1 - e) / (1 + e) rounded to float.
+    static CALVANE_INLINE lanes::Double2 saturationExp(lanes::Float4 w) {
+        return PreciseMath::expFinish(saturationReduced(w));
+    }
+    static CALVANE_INLINE PreciseMath::Reduced saturationReduced(lanes::Float4 w) {
         using namespace lanes;
         Double2 x = toDouble(w);
         x = minOf(pair(20.0, 20.0), x);   // x > 20 ? 20 : x
         x = maxOf(pair(-20.0, -20.0), x); // x < -20 ? -20 : x
-        const Double2 e = PreciseMath::exp(-2.0 * x);
+        return PreciseMath::expReduce(-2.0 * x);
+    }
+    static CALVANE_INLINE lanes::Float4 saturationQuotient(lanes::Double2 e) {
+        using namespace lanes;
         return toFloat((1.0 - e) / (1.0 + e));
     }
 
@@ -295,19 +364,29 @@ private:
         const Double2 shortest = pair(EchoLine::kShortestDelay, EchoLine::kShortestDelay);
         const Double2 longest = pair(EchoLine::kLongestDelay, EchoLine::kLongestDelay);
         Double2 ds = smoothedDelay + (maxOf(target, shortest) - smoothedDelay) * 0.0001;
-        ds = minOf(longest, ds);  // ds > longest ? longest : ds
-        ds = maxOf(shortest, ds); // ds < shortest ? shortest : ds
+        // The glide stays between its limits: they are applied by a branch (predicted not taken), which
+        // keeps the compares off the recursion.
+        const Long2 outside = (ds > longest) | (ds < shortest);
+        if (bitsOf(outside) != 0) [[unlikely]] {
+            ds = minOf(longest, ds);  // ds > longest ? longest : ds
+            ds = maxOf(shortest, ds); // ds < shortest ? shortest : ds
+            asm volatile("");         // a branch, not a select
+        }
         return ds;
     }
 
     // The modulation phase one sample on: up by 1, back to 0 past cycle − 1 or at a restart (bit 0 line
     // 1, bit 1 line 2).
     CALVANE_INLINE void stepPhases(lanes::Double2 cycle, std::uint8_t restarts) {
+        stepPhases(modulationPhase, cycle, restarts);
+    }
+    static CALVANE_INLINE void stepPhases(lanes::Double2& phase, lanes::Double2 cycle,
+                                          std::uint8_t restarts) {
         using namespace lanes;
-        modulationPhase = zeroWhere(modulationPhase + 1.0 > cycle - 1.0, modulationPhase + 1.0);
+        phase = zeroWhere(phase + 1.0 > cycle - 1.0, phase + 1.0);
         if (restarts != 0) [[unlikely]] {
             const Long2 restarting{(restarts & 1) != 0 ? -1 : 0, (restarts & 2) != 0 ? -1 : 0};
-            modulationPhase = zeroWhere(restarting, modulationPhase);
+            phase = zeroWhere(restarting, phase);
         }
     }
 

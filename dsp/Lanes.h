@@ -49,6 +49,24 @@ CALVANE_INLINE Double2 keepWhere(Long2 mask, Double2 x) {
 CALVANE_INLINE Float4 keepWhere(Int4 mask, Float4 x) {
     return _mm_and_ps(reinterpret_cast<__m128>(mask), x);
 }
+// zeroWhere for the flushes inside recursions, whose masks are as good as never set: a branch (predicted
+// not taken) instead of the mask, so the compare stays off the recursion. Only the lanes in `used` (bit i
+// for lane i) count. The same bits as zeroWhere.
+CALVANE_INLINE Float4 zeroWhereSeldom(Int4 mask, Float4 x, int used) {
+    if ((_mm_movemask_ps(reinterpret_cast<__m128>(mask)) & used) != 0) [[unlikely]] {
+        x = zeroWhere(mask, x);
+        asm volatile(""); // keeps it a branch: a select would put the compare back on the recursion
+    }
+    return x;
+}
+CALVANE_INLINE Double2 zeroWhereSeldom(Long2 mask, Double2 x) {
+    if (_mm_movemask_pd(reinterpret_cast<__m128d>(mask)) != 0) [[unlikely]] {
+        x = zeroWhere(mask, x);
+        asm volatile("");
+    }
+    return x;
+}
+
 // mask ? a : b per lane.
 CALVANE_INLINE Float4 select(Int4 mask, Float4 a, Float4 b) {
     const __m128 m = reinterpret_cast<__m128>(mask);

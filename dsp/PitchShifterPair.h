@@ -57,14 +57,36 @@ public:
     }
 
     // The two lines' feedback samples in lanes 0 and 1, shifted (lanes 2 and 3 of the result are 0).
-    CALVANE_INLINE lanes::Float4 process(lanes::Float4 x) {
+    CALVANE_INLINE lanes::Float4 process(lanes::Float4 x) { return filter(tapAndWrite(steer(), x)); }
+
+    // process for n pairs in place, in three loops whose chains are shorter than process's one: the
+    // oscillators and tap positions (recursive), the taps and the rings' writes, the filters (recursive).
+    // steering holds n entries.
+    struct Steering {
+        lanes::Float4 mm, delayA, delayB;
+    };
+    void processSegment(float* pairs, Steering* steering, int n) {
+        using namespace lanes;
+        for (int j = 0; j < n; ++j)
+            steering[j] = steer();
+        for (int j = 0; j < n; ++j)
+            storePair(pairs + 2 * j, tapAndWrite(steering[j], loadPair(pairs + 2 * j)));
+        for (int j = 0; j < n; ++j)
+            storePair(pairs + 2 * j, filter(loadPair(pairs + 2 * j)));
+    }
+
+private:
+    // The steps of process: the oscillators and the tap positions of one more sample; the taps' crossfade
+    // and the rings' writes, the two lines' outputs in lanes 0 and 1; the lines' filters.
+    CALVANE_INLINE Steering steer() {
         using namespace lanes;
         constexpr float kFlush = GrainShifter::kFlush;
-        // !(x > kFlush || x < −kFlush) is !(|x| > kFlush), NaN included.
+        // !(x > kFlush || x < −kFlush) is !(|x| > kFlush), NaN included; by a branch, as the flushes sit
+        // on the oscillators' recursion.
         Float4 mm = m + k * s;
-        mm = keepWhere(abs(mm) > kFlush, mm);
+        mm = zeroWhereSeldom(~(abs(mm) > kFlush), mm, 0b1111);
         Float4 ss = s - k * mm;
-        ss = keepWhere(abs(ss) > kFlush, ss);
+        ss = zeroWhereSeldom(~(abs(ss) > kFlush), ss, 0b1111);
         m = mm;
         s = ss;
 
@@ -77,10 +99,13 @@ public:
         positionA = select(restartA, restartPosition, positionA + increment);
         positionB = select(restartB, restartPosition, positionB + increment);
         previousS = ss;
-
-        const Float4 tapA = tapRead(delaySamples(positionA));
-        const Float4 tapB = tapRead(delaySamples(positionB));
-        const Float4 out = 0.5f * ((1.0f + mm) * tapA + (1.0f - mm) * tapB);
+        return {mm, delaySamples(positionA), delaySamples(positionB)};
+    }
+    CALVANE_INLINE lanes::Float4 tapAndWrite(const Steering& at, lanes::Float4 x) {
+        using namespace lanes;
+        const Float4 tapA = tapRead(at.delayA);
+        const Float4 tapB = tapRead(at.delayB);
+        const Float4 out = 0.5f * ((1.0f + at.mm) * tapA + (1.0f - at.mm) * tapB);
 
         // Stage A of each line takes the line's sample, stage B what stage A made of it.
         stages[0]->ring.set(writeIndex[0], x[0]);
@@ -88,12 +113,13 @@ public:
         stages[2]->ring.set(writeIndex[2], x[1]);
         stages[3]->ring.set(writeIndex[3], out[2]);
         writeIndex = (writeIndex + 1) & ringMask;
-
-        const Double2 shifted = pair(static_cast<double>(out[1]), static_cast<double>(out[3]));
-        return toFloat(highPass.process(lowPass.process(shifted)));
+        return _mm_shuffle_ps(out, out, _MM_SHUFFLE(3, 3, 3, 1)); // stage B of each line
+    }
+    CALVANE_INLINE lanes::Float4 filter(lanes::Float4 shifted) {
+        using namespace lanes;
+        return toFloat(highPass.process(lowPass.process(toDouble(shifted))));
     }
 
-private:
     // Tap positions (seconds) to delays in samples: the product in double, rounded to float.
     CALVANE_INLINE lanes::Float4 delaySamples(lanes::Float4 positions) const {
         using namespace lanes;

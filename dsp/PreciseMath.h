@@ -56,20 +56,36 @@ CALVANE_INLINE double exp(double x) {
     return scaled + scaled * p;
 }
 
-CALVANE_INLINE lanes::Double2 exp(lanes::Double2 x) {
+// The two-lane exp in two steps, for loops that overlap more samples with shorter chains: the reduction
+// (r and 2^(k/64)), then the series. exp(x) is expFinish(expReduce(x)).
+struct Reduced {
+    lanes::Double2 r;
+    lanes::Double2 scaled;
+};
+
+CALVANE_INLINE Reduced expReduce(lanes::Double2 x) {
     using namespace detail;
     using lanes::Double2;
     const Double2 shifted = x * kScale + kShift;
     const __m128i k = _mm_castpd_si128(shifted);
     const Double2 kd = shifted - kShift;
     const Double2 r = (x - kd * kLn2Hi) - kd * kLn2Lo;
-    const Double2 p = r + r * r * (0.5 + r * (1.0 / 6.0 + r * (1.0 / 24.0 + r * (1.0 / 120.0))));
     const std::uint64_t k0 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(k));
     const std::uint64_t k1 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(k, k)));
     const Double2 t{kExp2Table[k0 & 63], kExp2Table[k1 & 63]};
     const __m128i exponent = _mm_slli_epi64(_mm_srli_epi64(k, 6), 52);
-    const Double2 scaled = _mm_castsi128_pd(_mm_add_epi64(_mm_castpd_si128(t), exponent));
-    return scaled + scaled * p;
+    return {r, _mm_castsi128_pd(_mm_add_epi64(_mm_castpd_si128(t), exponent))};
+}
+
+CALVANE_INLINE lanes::Double2 expFinish(Reduced reduced) {
+    using lanes::Double2;
+    const Double2 r = reduced.r;
+    const Double2 p = r + r * r * (0.5 + r * (1.0 / 6.0 + r * (1.0 / 24.0 + r * (1.0 / 120.0))));
+    return reduced.scaled + reduced.scaled * p;
+}
+
+CALVANE_INLINE lanes::Double2 exp(lanes::Double2 x) {
+    return expFinish(expReduce(x));
 }
 
 } // namespace PreciseMath

@@ -3,6 +3,7 @@
 #include "BiquadPair.h"
 #include "Lanes.h"
 #include "Parameters.h"
+#include "StageTiming.h"
 
 #include <algorithm>
 #include <bit>
@@ -336,8 +337,6 @@ void VstSynth::conditionInput(const float* inLeft, const float* inRight, int n) 
     Smoother gainSmoother = inputGainSmoother;
     RandomSource random = dither;
     const float target = inputGainTarget;
-    const float k = dcBlockerCoefficient;
-    float dcIn = inputDcState;
     // The usable inputs, four samples at a time: pairs for the dry mix, sums for the mono input.
     int i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -352,24 +351,34 @@ void VstSynth::conditionInput(const float* inLeft, const float* inRight, int n) 
         inputPairs[2 * i + 1] = usableInput(inRight[i]);
         inputSums[i] = inputPairs[2 * i] + inputPairs[2 * i + 1];
     }
+    stagetiming::mark(stagetiming::kInputLimits);
 
-    // A gain at rest stays exactly where it is: its ticks are skipped.
+    // Dither far below audibility keeps the input stages away from subnormal numbers. The draws and the
+    // gain's ticks (a gain at rest stays exactly where it is: its ticks are skipped) come first, as they
+    // are recursive; then dither and gain four samples at a time.
+    random.next(ditherDraws, n);
     const bool gainResting = gainSmoother.restsAt(target);
-    const float restingGain = gainSmoother.getValue();
-    for (i = 0; i < n; ++i) {
-        // Dither far below audibility keeps the input stages away from subnormal numbers.
-        const float d = static_cast<float>((random.next() * 4.656612873077393e-10 - 0.5) * 1e-24);
-
-        const float g = gainResting ? restingGain : gainSmoother.tick(target);
-        const float x = g * inputSums[i] * 0.5f + d;
-        float s = dcIn + (x - dcIn) * k;
-        if (!(s > kFlush || s < -kFlush)) s = 0.0f;
-        dcIn = s;
-        echoInput[i] = x - s;
+    if (gainResting) {
+        std::fill(gains, gains + n, gainSmoother.getValue());
+    } else {
+        for (i = 0; i < n; ++i)
+            gains[i] = gainSmoother.tick(target);
     }
+    auto ditherOf = [](__m128i draws) CALVANE_INLINE_LAMBDA { // two draws in lanes 0 and 1
+        return lanes::toFloat((lanes::Double2(_mm_cvtepi32_pd(draws)) * 4.656612873077393e-10 - 0.5) * 1e-24);
+    };
+    for (i = 0; i + 4 <= n; i += 4) {
+        const __m128i draws = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ditherDraws + i));
+        const lanes::Float4 d = lanes::join(ditherOf(draws), ditherOf(_mm_unpackhi_epi64(draws, draws)));
+        lanes::store4(gainedInput + i, lanes::load4(gains + i) * lanes::load4(inputSums + i) * 0.5f + d);
+    }
+    for (; i < n; ++i) {
+        const float d = static_cast<float>((ditherDraws[i] * 4.656612873077393e-10 - 0.5) * 1e-24);
+        gainedInput[i] = gains[i] * inputSums[i] * 0.5f + d;
+    }
+    stagetiming::mark(stagetiming::kInputGain);
     inputGainSmoother = gainSmoother;
     dither = random;
-    inputDcState = dcIn;
 }
 
 void VstSynth::smoothShares(int n) {
@@ -397,32 +406,55 @@ void VstSynth::processSegment(const float* inLeft, const float* inRight, float* 
     using namespace lanes;
     const float k = dcBlockerCoefficient;
 
+    stagetiming::start();
     conditionInput(inLeft, inRight, n);
     smoothShares(n);
+    stagetiming::mark(stagetiming::kShares);
 
     core.setLineControls(value(kFeed1), value(kFeed2), isOn(value(kPhase1)) ? -1.0f : 1.0f,
                          isOn(value(kPhase2)) ? -1.0f : 1.0f, sharePairs[0], sharePairs[1]);
-    core.process(echoInput, sharePairs, linePairs, wetPairs, n);
+    // The input DC blocker runs inside the core's first loop, beside the onset detectors.
+    float dcIn = inputDcState;
+    const float* x = gainedInput;
+    core.processWith(
+        [x, k, &dcIn](int i) CALVANE_INLINE_LAMBDA {
+            float s = dcIn + (x[i] - dcIn) * k;
+            if (!(s > kFlush || s < -kFlush)) s = 0.0f;
+            dcIn = s;
+            return x[i] - s;
+        },
+        sharePairs, linePairs, wetPairs, n);
+    inputDcState = dcIn;
 
-    // Wet filter and dry mix, meters, output DC blocker; both channels side by side.
+    // Wet filter and dry mix, meters, output DC blocker; both channels side by side. The DC blocker runs
+    // a sample behind the low-pass, so that the two recursions of a step depend on nothing of each other.
     const float dry = value(kDry);
     BiquadPair lowPass(outputLowPassLeft, outputLowPassRight);
     Float4 dc = pair(outputDcLeft, outputDcRight);
-    for (int i = 0; i < n; ++i) {
+    auto wetAndDry = [&](int i) CALVANE_INLINE_LAMBDA {
         const Double2 filtered = lowPass.process(toDouble(3.5f * loadPair(wetPairs + 2 * i)));
-        const Float4 y = toFloat(filtered) + dry * loadPair(inputPairs + 2 * i);
-
-        meter.update(linePairs[2 * i] * 1.6f, linePairs[2 * i + 1] * 1.6f);
-
+        return toFloat(filtered) + dry * loadPair(inputPairs + 2 * i);
+    };
+    auto blockDc = [&](int i, Float4 y) CALVANE_INLINE_LAMBDA {
         dc = dc + (y - dc) * k;
-        dc = zeroWhere(abs(dc) <= kOutputFlush, dc);
+        dc = zeroWhereSeldom(abs(dc) <= kOutputFlush, dc, 0b11);
         const Float4 out = y - dc;
         outLeft[i] = out[0];
         outRight[i] = out[1];
+    };
+    Float4 y = wetAndDry(0);
+    for (int i = 1; i < n; ++i) {
+        const Float4 next = wetAndDry(i);
+        blockDc(i - 1, y);
+        y = next;
     }
+    blockDc(n - 1, y);
     lowPass.store();
     outputDcLeft = dc[0];
     outputDcRight = dc[1];
+    // The lines' levels, one pair per sample, in one pass (the window's state in registers).
+    meter.update(linePairs, n, 1.6f);
+    stagetiming::mark(stagetiming::kOutput);
 }
 
 void VstSynth::EventsTickSynth(char status, char data1, char data2) {

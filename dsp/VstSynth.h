@@ -28,7 +28,10 @@
 // Block loop. Each segment runs in stages over the segment's samples: input conditioning, the echo core
 // (both lines side by side where it can), wet filter, dry mix, meters and output DC blocker. Every unit
 // still sees its samples one by one in order, so the result is what a sample-by-sample loop gives; the
-// stages only keep each unit's state in registers and let the processor overlap samples.
+// stages only keep each unit's state in registers and let the processor overlap samples. A stage whose
+// chain per sample is long runs as several loops; recursions that feed each other run in one loop,
+// skewed by a sample (the input DC blocker runs inside the core's first loop, beside the onset
+// detectors); where the processor has AVX2, some loops take four samples a step (WideLanes.h).
 //
 // All memory, both 2 MiB delay lines included, is part of the object; it is several MiB large, so its
 // owner keeps it on the heap.
@@ -88,7 +91,8 @@ private:
     // [audio-thread] the first sample after `from` at which a MIDI event is due (frames if none).
     int nextEventSample(int from, int frames) const;
     void processSegment(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n);
-    // The segment's stages before the echo core: echo input, then the lines' input shares.
+    // The segment's stages before the echo core: the mono input up to its DC blocker (which runs in the
+    // core's first loop), then the lines' input shares.
     void conditionInput(const float* inLeft, const float* inRight, int n);
     void smoothShares(int n);
 
@@ -114,14 +118,17 @@ private:
     double runningTempo = 120.0;
     Calvane core;
 
-    // Per-segment scratch, in stage order: the usable input pairs (left, right) and their sums, the echo
-    // input, the lines' input shares (pairs), the raw line outputs (pairs) and the wet pairs. The loops
+    // Per-segment scratch, in stage order: the usable input pairs (left, right) and their sums, the
+    // dither's draws, the input gains, the mono input with its gain and dither (before the DC blocker),
+    // the lines' input shares (pairs), the raw line outputs (pairs) and the wet pairs. The loops
     // move them four floats at a time: aligned to 16 bytes, no such access splits across cache lines,
     // whatever the size of the members above.
     static constexpr int kSegment = Calvane::kMaxSegment;
     alignas(16) float inputPairs[2 * kSegment] = {};
     alignas(16) float inputSums[kSegment] = {};
-    alignas(16) float echoInput[kSegment] = {};
+    alignas(16) std::int32_t ditherDraws[kSegment] = {};
+    alignas(16) float gains[kSegment] = {};
+    alignas(16) float gainedInput[kSegment] = {};
     alignas(16) float sharePairs[2 * kSegment] = {};
     alignas(16) float linePairs[2 * kSegment] = {};
     alignas(16) float wetPairs[2 * kSegment] = {};

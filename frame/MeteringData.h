@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -33,12 +34,59 @@ public:
         if (right >= peakRight) peakRight = right;
     }
 
+    // [audio-thread] update(pairs[2i] * scale, pairs[2i + 1] * scale) for i = 0 .. count - 1, in order,
+    // with the same pairs published at the same samples (a level equal to the running maximum may keep
+    // the other zero's sign). Only this writer sets the flag, so nothing pauses a window before it
+    // publishes: its samples are taken four values at a time, its state in registers.
+    void update(const float* pairs, int count, float scale) {
+        int i = 0;
+        while (i < count) {
+            if (levelsReady.load(std::memory_order_acquire) || windowCount >= kWindow) {
+                update(0.0f, 0.0f); // paused, or the sample that publishes a full window: unused either way
+                ++i;
+                continue;
+            }
+            const int taken = std::min(count - i, kWindow - windowCount);
+            Float4 peaks = {peakLeft, peakRight, peakLeft, peakRight};
+            const float* at = pairs + 2 * i;
+            int k = 0;
+            for (; k + 1 < taken; k += 2) {
+                Float4 values;
+                __builtin_memcpy(&values, at + 2 * k, sizeof values);
+                values *= scale;
+                peaks = values > peaks ? values : peaks;
+            }
+            float left = peaks[0] > peaks[2] ? peaks[0] : peaks[2];
+            float right = peaks[1] > peaks[3] ? peaks[1] : peaks[3];
+            if (k < taken) {
+                const float l = at[2 * k] * scale;
+                const float r = at[2 * k + 1] * scale;
+                if (l >= left) left = l;
+                if (r >= right) right = r;
+            }
+            peakLeft = left;
+            peakRight = right;
+            windowCount += taken;
+            i += taken;
+        }
+    }
+
     // [ui-thread] true when a new pair was delivered; the arguments are untouched otherwise.
     bool pollLevels(float& left, float& right) const {
         if (!levelsReady.load(std::memory_order_acquire)) return false;
         left = levelLeft.load(std::memory_order_relaxed);
         right = levelRight.load(std::memory_order_relaxed);
         levelsReady.store(false, std::memory_order_release);
+        return true;
+    }
+
+    // [writer's thread] A pair measured elsewhere (a UI whose own engine never runs shows the levels its
+    // plug-in reports), handed over as update hands over its maxima; false while the last pair waits.
+    bool publish(float left, float right) {
+        if (levelsReady.load(std::memory_order_acquire)) return false;
+        levelLeft.store(left, std::memory_order_relaxed);
+        levelRight.store(right, std::memory_order_relaxed);
+        levelsReady.store(true, std::memory_order_release);
         return true;
     }
 
@@ -49,6 +97,9 @@ public:
     }
 
 private:
+    static constexpr std::int32_t kWindow = 1024;
+    using Float4 = float __attribute__((vector_size(16)));
+
     std::atomic<float> levelLeft{0.0f};
     std::atomic<float> levelRight{0.0f};
     float peakLeft = 0.0f;

@@ -192,6 +192,25 @@ void PresetManager::selectProgram(std::size_t categoryIndex, std::size_t program
     currentProgram.store(entering, std::memory_order_release);
 }
 
+// From the published lists, as selectProgram reads them; a category's name is its programs' category.
+bool PresetManager::findProgram(std::string_view category, std::string_view name, std::size_t& categoryIndex,
+                                std::size_t& programIndex) const {
+    const Selectable* lists = selectable.load(std::memory_order_acquire);
+    if (lists == nullptr) return false;
+    for (std::size_t c = 0; c < lists->programsByCategory.size(); ++c) {
+        const std::vector<Program*>& list = lists->programsByCategory[c];
+        if (list.empty() || list.front()->getCategory() != category) continue;
+        for (std::size_t p = 0; p < list.size(); ++p)
+            if (list[p]->getName() == name) {
+                categoryIndex = c;
+                programIndex = p;
+                return true;
+            }
+        return false;
+    }
+    return false;
+}
+
 // ----------------------------------------------------------------------------------------------- saving
 
 bool PresetManager::savePresetFile(Program* program, const std::string& path) {

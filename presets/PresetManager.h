@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Owns every program, groups them into categories (the banks of the preset menus) in a fixed order,
@@ -90,6 +91,10 @@ public:
     // reverted too before it is published: an edit another thread wrote into it while it was being left
     // (it read the pointer just before that switch) does not come back with it. No allocation, lock or I/O.
     void selectProgram(std::size_t categoryIndex, std::size_t programIndex);
+    // [any-thread] The indexes of the program of that category and name (byte-wise), for selectProgram;
+    // false when there is none. No allocation, lock or I/O.
+    bool findProgram(std::string_view category, std::string_view name, std::size_t& categoryIndex,
+                     std::size_t& programIndex) const;
 
     // Saves a new file named after the program in directory (empty: the user presets folder) without
     // replacing any existing file; the path becomes the program's file path.

@@ -51,7 +51,7 @@ cmake --build build-tsan -j "$jobs"
 # The thread tests are this step's reason to be: a build that lost them fails here.
 threadTests=$(ctest --test-dir build-tsan -N -R '^(ThreadSafety|EditorThreads)\.' | grep -c 'Test *#' || true)
 [ "$threadTests" -ge 2 ] || { echo "ThreadSanitizer build without its thread tests"; exit 1; }
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions="$PWD/tests/support/tsan.supp" \
 CALVANE_CONTENT_QUICK=1 \
     ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 900
 

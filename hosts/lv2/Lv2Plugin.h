@@ -2,9 +2,11 @@
 
 #include "HostPluginInterface.h"
 #include "Lv2MidiEventList.h"
+#include "Lv2PanelMessages.h"
 #include "Lv2PortLayout.h"
 #include "Lv2Transport.h"
 
+#include <lv2/atom/forge.h>
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
@@ -12,8 +14,10 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string_view>
 
 class DspEngine;
+class MeteringData;
 class PluginCore;
 class PluginFactory;
 
@@ -22,12 +26,20 @@ class PluginFactory;
 // interface through the core's chunk functions. Owns nothing of the instance but the factory pointer;
 // destroying the adapter ends the instance (PluginCore::shutdown).
 //
-// Index: creation · ports · processing · state · HostPluginInterface
+// Index: creation · ports · processing · panel · state · HostPluginInterface
 //
-// The host owns the control ports' values and saves them with its project. A port reaches the core only
-// when its value changes, so a MIDI program change keeps the program's values until the host moves a
-// port; after a state restore every port is sent again, because the host restores ports and state in
-// an order of its own and its ports are what it shows and saves.
+// The host owns the control ports' values and saves them with its project; the plug-in cannot set them.
+// The current program (its name, category and values) is the core's, and the state holds it. A port
+// reaches the core only when its value changes and the engine would read it differently from the
+// program's value, so a MIDI program change keeps the new program's values while the host's ports still
+// hold the old ones (the panel, when open, writes them). The state also keeps the port values the
+// plug-in had taken when it was saved: after restoring it, the first block leaves alone every port that
+// still holds that value (the state already holds what came of it, perhaps a program change since) and
+// takes every other (a value the host set after the plug-in last ran), whichever order the host restores
+// ports and state in. A restore of a program without those values (a factory preset named by category
+// and name, a state of an earlier version) or of none (a preset of port values only) sends every port.
+// The panel hears of every program it did not choose itself through kPanelOut; the two lines' levels go
+// to the meter ports after every block.
 class Lv2Plugin : public HostPluginInterface {
 public:
     // [main-thread] Null when the host lacks urid:map or the instance cannot be built.
@@ -49,13 +61,15 @@ public:
     LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
     // HostPluginInterface: LV2 has no notifications from a plug-in to its host for control inputs, and
-    // this plug-in shows no editor, so every one is silent.
+    // this plug-in shows no editor, so every one is silent but a MIDI program change, which the panel
+    // hears of.
     void automate(int, float) override {}
     void beginGesture(int) override {}
     void endGesture(int) override {}
     void refreshDisplay() override {}
     void valuesReloaded() override {}
-    void valuesChangedInBlock() override {}
+    // [audio-thread]
+    void valuesChangedInBlock() override { tellPanelAfterBlock = true; }
     bool canResizeEditor() override { return false; }
     bool resizeEditor(int, int) override { return false; }
     void connectEditor(EditorCore&) override {}
@@ -67,30 +81,64 @@ private:
         LV2_URID midiEvent;
         LV2_URID timePosition, timeSpeed, timeBeatsPerMinute, timeBeatUnit, timeBeatsPerBar, timeBar,
             timeBarBeat, timeBeat;
-        LV2_URID programState;
+        LV2_URID programState, categoryState, presetNameState, portsState;
     };
 
     Lv2Plugin(PluginFactory& factory, const LV2_URID_Map& map, double sampleRate);
 
-    void sendChangedControls();
+    // All: every port, not only those whose value changed since the last block.
+    void sendControls(bool all);
+    // The first block after a restore with the ports' saved values.
+    void takeControlsAfterState();
+    void process(std::uint32_t frames);
     void readEvents(const void* port, std::uint32_t frames, bool takeMidi);
+    void readPanelMessages();
+    void writePanelMessages();
+    void publishLevels(std::uint32_t frames);
+    // [main-thread] A preset of the plug-in's own list, as the host's choice of it.
+    bool selectListedProgram(std::string_view category, std::string_view name);
+    // withPorts: restoredPorts holds the ports' saved values.
+    void takeControlsAfterRestore(bool withPorts);
+    bool readSavedPorts(std::string_view text);
+    // jalv writes port values with eight decimals; every other difference is a move.
+    static constexpr float kSavedPortTolerance = 1e-6f;
+    // The preset document's six significant digits: half a unit of the sixth, relative.
+    static constexpr float kDocumentPrecision = 5e-6f;
     Lv2Transport::Position readPosition(const void* object) const;
     double numberOf(const void* atom) const;
 
     PluginCore* core;
     DspEngine* engine;
+    MeteringData* meter;
     Uris uris;
+    Lv2PanelMessages::Uris panelUris;
+    LV2_Atom_Forge forge;
     double sampleRate;
 
     std::array<const float*, Lv2PortLayout::kControlCount> controls{};
     // The bits of each control's value as last seen, so a NaN the host keeps sending counts once.
-    std::array<std::uint32_t, Lv2PortLayout::kControlCount> lastControlBits{};
+    // kUnseen until the first block reads the port. Atomic: save reads them beside run().
+    static constexpr std::uint32_t kUnseen = 0x7fc0dead; // a NaN, which the core never takes anyway
+    std::array<std::atomic<std::uint32_t>, Lv2PortLayout::kControlCount> lastControlBits;
+    // The ports' saved values (NaN: not known), written by restore, read by the next run.
+    std::array<float, Lv2PortLayout::kControlCount> restoredPorts{};
     // Set by restore (main thread, never beside run), taken by the next run.
     std::atomic<bool> sendAllControls{true};
+    std::atomic<bool> takeAfterStateNext{false};
+    std::atomic<bool> tellPanelNext{false};
+    // [audio-thread] The program changed inside this block, or the panel asked: tell it after the block.
+    bool tellPanelAfterBlock = false;
     const float* inputs[2] = {nullptr, nullptr};
     float* outputs[2] = {nullptr, nullptr};
     const void* events = nullptr;
     const void* transportEvents = nullptr;
+    const void* panelIn = nullptr;
+    void* panelOut = nullptr;
+    float* meterPorts[2] = {nullptr, nullptr};
+    // The last pair the engine published, held until the next poll, kLevelsPerSecond times a second.
+    static constexpr double kLevelsPerSecond = 30.0;
+    float levels[2] = {0.0f, 0.0f};
+    double framesSinceLevels = 0.0;
 
     Lv2MidiEventList midi;
     Lv2Transport transport;

@@ -21,6 +21,13 @@ namespace Lv2PortLayout {
 inline constexpr const char* kPluginUri = "https://quillmark.com/lv2/calvane";
 // State key of the current program as preset YAML text (atom:String).
 inline constexpr const char* kProgramStateUri = "https://quillmark.com/lv2/calvane#program";
+// State key of the current program's category (atom:String); with kPresetNameStateUri it names a preset of
+// the plug-in's own list (the manifest's presets carry only these two), beside kProgramStateUri it says
+// where the saved program came from.
+inline constexpr const char* kCategoryStateUri = "https://quillmark.com/lv2/calvane#category";
+inline constexpr const char* kPresetNameStateUri = "https://quillmark.com/lv2/calvane#preset";
+// State key of the control ports' values the saved program reflects (atom:String, 39 numbers, "-" unknown).
+inline constexpr const char* kPortsStateUri = "https://quillmark.com/lv2/calvane#ports";
 inline constexpr const char* kPresetUriBase = "https://quillmark.com/lv2/calvane/presets/";
 inline constexpr const char* kBankUriBase = "https://quillmark.com/lv2/calvane/banks/";
 inline constexpr const char* kBinaryName = "Calvane.so";
@@ -36,7 +43,17 @@ inline constexpr std::uint32_t kOutputRight = kControlCount + 3;
 // only on tracks that carry MIDI, and an echo mostly sits on audio tracks.
 inline constexpr std::uint32_t kEvents = kControlCount + 4;
 inline constexpr std::uint32_t kTransport = kControlCount + 5;
-inline constexpr std::uint32_t kPortCount = kControlCount + 6;
+// The two lines' levels as the panel's meters take them (MeteringData's published pair), for the UI and
+// for hosts that show output controls.
+inline constexpr std::uint32_t kMeter1 = kControlCount + 6;
+inline constexpr std::uint32_t kMeter2 = kControlCount + 7;
+// Messages between the plug-in and its panel (Lv2PanelMessages.h): in, the program the panel chose;
+// out, the program the plug-in plays.
+inline constexpr std::uint32_t kPanelIn = kControlCount + 8;
+inline constexpr std::uint32_t kPanelOut = kControlCount + 9;
+inline constexpr std::uint32_t kPortCount = kControlCount + 10;
+// Room the plug-in asks for on kPanelOut: a program message with the longest names it sends.
+inline constexpr std::uint32_t kPanelOutMinimumBytes = 4096;
 
 // How LV2 presents a parameter, from the parameter table's kind: switches as toggles, three-way
 // parameters as enumerations whose scale points are the table's modes, steps ("div") as enumerations

@@ -27,6 +27,7 @@ const char* const kPrefixes = "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\
                               "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                               "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                               "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                              "@prefix rsz: <http://lv2plug.in/ns/ext/resize-port#> .\n"
                               "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
                               "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
                               "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
@@ -63,6 +64,12 @@ std::pair<int, int> minorAndMicro(const char* version) {
     return {minor, micro};
 }
 
+// The UI hears the meter ports and the plug-in's messages.
+std::string notification(const char* symbol, const char* protocol) {
+    return std::string("[\n        ui:plugin ") + uri(kPluginUri) + " ;\n        lv2:symbol \"" + symbol +
+           "\" ;\n        ui:protocol " + protocol + "\n    ]";
+}
+
 // The UI and the plug-in's link to it live here, not in Calvane.ttl, so hosts without UI support
 // never read more than the plug-in itself. Its features are here too, not in its own file: jalv decides
 // from what it loaded with the plug-in whether its window may be resized (ui:noUserResize), and without
@@ -78,8 +85,11 @@ std::string uiManifest() {
         << uri(Lv2UiLayout::kUiUri) << "\n    a ui:X11UI ;\n    ui:binary <" << Lv2UiLayout::kUiBinaryName
         << "> ;\n"
         << "    lv2:requiredFeature ui:idleInterface , ui:parent ;\n"
-        << "    lv2:optionalFeature ui:resize , ui:touch , ui:noUserResize ;\n"
+        << "    lv2:optionalFeature ui:resize , ui:touch , ui:noUserResize , urid:map ;\n"
         << "    lv2:extensionData ui:idleInterface ;\n"
+        << "    ui:portNotification " << notification("meter_1", "ui:floatProtocol") << " , "
+        << notification("meter_2", "ui:floatProtocol") << " , "
+        << notification("panel_out", "atom:eventTransfer") << " ;\n"
         << "    rdfs:seeAlso <" << Lv2UiLayout::kUiTurtleName << "> .\n";
     return out.str();
 }
@@ -163,6 +173,15 @@ std::string Lv2TurtleWriter::plugin(const std::vector<float>& defaults) const {
         << "\" ;\n    doap:maintainer [\n        foaf:name \"Quillmark\" ;\n"
         << "        foaf:homepage <https://quillmark.com>\n    ] .\n\n";
 
+    // The state keys a factory preset carries (presets.ttl), described for validators.
+    const std::pair<const char*, const char*> stateKeys[] = {
+        {kCategoryStateUri, "The category of the plug-in's program, as its toolbar lists it."},
+        {kPresetNameStateUri, "The name of a preset of the plug-in's own list, in its category."}};
+    for (const auto& [key, comment] : stateKeys)
+        out << uri(key) << "\n    a rdf:Property ;\n    rdfs:label "
+            << literal(std::string(key).substr(std::string(key).find('#') + 1)) << " ;\n    rdfs:comment "
+            << literal(comment) << " .\n\n";
+
     out << uri(self) << "\n    a lv2:Plugin , lv2:DelayPlugin ;\n"
         << "    doap:name " << literal(properties.pluginName) << " ;\n"
         << "    lv2:project " << uri(self + "#project") << " ;\n"
@@ -241,8 +260,23 @@ std::string Lv2TurtleWriter::plugin(const std::vector<float>& defaults) const {
     out << "[\n        a lv2:InputPort , atom:AtomPort ;\n        lv2:index " << kTransport << " ;\n"
         << "        lv2:symbol \"transport\" ;\n        lv2:name \"Transport\" ;\n"
         << "        atom:bufferType atom:Sequence ;\n        atom:supports time:Position ;\n"
-        << "        rdfs:comment \"Host tempo and transport; synced delay times follow the tempo.\"\n    ] "
-           ".\n";
+        << "        rdfs:comment \"Host tempo and transport; synced delay times follow the tempo.\"\n    ] ";
+    for (int line = 1; line <= 2; ++line)
+        out << ", [\n        a lv2:OutputPort , lv2:ControlPort ;\n        lv2:index "
+            << (line == 1 ? kMeter1 : kMeter2) << " ;\n        lv2:symbol \"meter_" << line
+            << "\" ;\n        lv2:name \"Meter " << line << "\" ;\n"
+            << "        lv2:default 0.0 ;\n        lv2:minimum 0.0 ;\n        lv2:maximum 1.0 ;\n"
+            << "        rdfs:comment \"Line " << line << "'s level as the panel's meter " << line
+            << " takes it: the peak of the last 1024 samples (the meter draws its square root).\"\n    ] ";
+    out << ", [\n        a lv2:InputPort , atom:AtomPort ;\n        lv2:index " << kPanelIn << " ;\n"
+        << "        lv2:symbol \"panel_in\" ;\n        lv2:name \"Panel in\" ;\n"
+        << "        atom:bufferType atom:Sequence ;\n"
+        << "        rdfs:comment \"From the plug-in's panel: the program its toolbar chose.\"\n    ] , [\n"
+        << "        a lv2:OutputPort , atom:AtomPort ;\n        lv2:index " << kPanelOut << " ;\n"
+        << "        lv2:symbol \"panel_out\" ;\n        lv2:name \"Panel out\" ;\n"
+        << "        atom:bufferType atom:Sequence ;\n        rsz:minimumSize " << kPanelOutMinimumBytes
+        << " ;\n"
+        << "        rdfs:comment \"To the plug-in's panel: the program the plug-in plays.\"\n    ] .\n";
     return out.str();
 }
 
@@ -258,7 +292,12 @@ std::string Lv2TurtleWriter::presets(const std::vector<Preset>& presets) const {
         out << uri(presetUri(preset)) << "\n    a pset:Preset ;\n    lv2:appliesTo " << uri(kPluginUri)
             << " ;\n"
             << "    rdfs:label " << literal(fullName(preset)) << " ;\n"
-            << "    pset:bank " << uri(bankUri(preset.category)) << " ;\n    lv2:port ";
+            << "    pset:bank " << uri(bankUri(preset.category))
+            << " ;\n"
+            // What the plug-in selects from its own list when a host applies the preset.
+            << "    state:state [\n        " << uri(kCategoryStateUri) << " " << literal(preset.category)
+            << " ;\n        " << uri(kPresetNameStateUri) << " " << literal(preset.name) << "\n    ] ;\n"
+            << "    lv2:port ";
         for (std::uint32_t i = 0; i < kControlCount; ++i)
             out << (i > 0 ? " , " : "") << "[\n        lv2:symbol "
                 << literal(symbolFromName(parameters.getFullName(i))) << " ;\n        pset:value "

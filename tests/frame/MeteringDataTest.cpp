@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -38,6 +39,37 @@ TEST(MeteringData, PausesWhileAPairWaitsAndStartsAfreshAfterThePoll) {
     ASSERT_TRUE(meter.pollLevels(left, right));
     EXPECT_FLOAT_EQ(left, 0.05f);
     EXPECT_FLOAT_EQ(right, 0.06f);
+}
+
+// The block form is the per-sample form applied in order: the same pairs published at the same calls,
+// across window boundaries, pauses and polls between blocks, for block sizes that do and do not divide
+// the window.
+TEST(MeteringData, ABlockOfPairsIsTheSameAsThatManySingleUpdates) {
+    for (const int block : {1, 7, 256, 1024, 1025, 3000}) {
+        SCOPED_TRACE(block);
+        MeteringData single;
+        MeteringData blockwise;
+        std::vector<float> pairs(2 * static_cast<std::size_t>(block));
+        unsigned seed = 1;
+        for (int round = 0; round < 40; ++round) {
+            for (float& value : pairs) {
+                seed = seed * 1103515245u + 12345u;
+                value = static_cast<float>(seed >> 8) / 16777216.0f - 0.25f; // some negative
+            }
+            for (int i = 0; i < block; ++i)
+                single.update(pairs[2 * i] * 1.6f, pairs[2 * i + 1] * 1.6f);
+            blockwise.update(pairs.data(), block, 1.6f);
+            float a[2] = {-1.0f, -1.0f};
+            float b[2] = {-1.0f, -1.0f};
+            // Polled every third block only: the pauses must match too.
+            if (round % 3 == 0) {
+                const bool deliveredSingle = single.pollLevels(a[0], a[1]);
+                ASSERT_EQ(blockwise.pollLevels(b[0], b[1]), deliveredSingle) << "round " << round;
+                EXPECT_EQ(a[0], b[0]);
+                EXPECT_EQ(a[1], b[1]);
+            }
+        }
+    }
 }
 
 TEST(MeteringData, NegativeLevelsPublishZero) {

@@ -9,7 +9,8 @@ then show the headless render of the saved values. jalv gives the UI no ui:touch
 function in suil), so the drag's grab and release reach no host there. A zoom step from the toolbar's
 zoom button must resize jalv's window through ui:resize and the step back restore it; the toolbar's
 "next preset" must change several of the plug-in's ports. A factory preset chosen from jalv's own menu
-while the UI is open must then move the panel to the headless render of that preset. Opened again at
+while the UI is open must then move the panel to the headless render of that preset. A tone played through
+the plug-in must move the panel's two meters, which fall back after it. Opened again at
 another zoom step (the user's preference), the UI must show that step's render and jalv's window take
 its size.
 
@@ -33,7 +34,7 @@ from host_requirement import host_missing
 
 URI = "https://quillmark.com/lv2/calvane"
 TOOLS = ("jalv.gtk3", "jackd", "jack_lsp", "Xvfb", "xdotool", "xwininfo", "xdpyinfo", "import", "compare",
-         "convert")
+         "convert", "ecasound")
 SCREEN = (1600, 1000)
 # The editor at the default zoom step, in whole pixels as the UI reports it to the host (ui:resize and the
 # size hints); its window is exactly that size.
@@ -53,6 +54,7 @@ DRAG_UP = 40  # pixels: +40/200 in the knobs' linear mode
 # The toolbar's preset stepper's "next" half and the zoom button's halves (right in, left out); one step
 # in from the default (factor 1.4) is factor 1.7, 1278.4 x 788.8 units: a window of exactly 1278 x 788.
 NEXT_PRESET = (round(475.8 * REFERENCE_UNITS_TO_PIXELS), round(38 * REFERENCE_UNITS_TO_PIXELS))
+PREVIOUS_PRESET = (round(378 * REFERENCE_UNITS_TO_PIXELS), round(38 * REFERENCE_UNITS_TO_PIXELS))
 ZOOM_IN = (round(739 * REFERENCE_UNITS_TO_PIXELS), round(18 * REFERENCE_UNITS_TO_PIXELS))
 ZOOM_OUT_AT_1_7 = (round(717 * 1.7), round(18 * 1.7))
 ZOOMED_SIZES = ((1278, 788),)
@@ -62,10 +64,31 @@ JALV_SAVE_ITEM = (46, 38)
 JALV_PRESETS_MENU = (60, 12)
 HOST_PRESET_BANK = "Basic Echoes"
 TOLERATED_DIFFERENCE = 0.001  # of the editor's pixels (anti-aliasing at the window's edges)
+# The two level meters at the default zoom step (left, top, right, bottom in pixels).
+METERS = ((791, 105, 818, 251), (791, 357, 818, 503))
+# The toolbar's category and preset names (to their right and bottom edges), and the panel below the toolbar.
+PRESET_NAME_BOX = (214, 7, 735, 44)
+BELOW_TOOLBAR = 44
+JACK_NAME = "calvane"
 
 
 class Failure(Exception):
     pass
+
+
+def with_private_shm():
+    """Runs this script again in a mount namespace of its own with an empty /dev/shm, when root may: JACK
+    keeps a registry of at most eight servers there, and servers that died without cleaning up (other
+    checks', other users') fill it until no new one starts ("Too many servers already active"). Returns
+    only where that is not possible (the check then shares the machine's /dev/shm)."""
+    if os.environ.get("CALVANE_PRIVATE_SHM") or os.geteuid() != 0 or shutil.which("unshare") is None:
+        return
+    if subprocess.call(["unshare", "-m", "true"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) != 0:
+        return
+    environment = dict(os.environ, CALVANE_PRIVATE_SHM="1")
+    command = 'mount -t tmpfs tmpfs /dev/shm && exec "$@"'
+    sys.exit(subprocess.call(["unshare", "-m", "--propagation", "private", "sh", "-c", command, "sh",
+                              sys.executable] + sys.argv, env=environment))
 
 
 def log(out, text):
@@ -93,7 +116,8 @@ def port_defaults(bundle):
         index = re.search(r"lv2:index (\d+)", block)
         symbol = re.search(r'lv2:symbol "([^"]+)"', block)
         default = re.search(r"lv2:default ([-0-9.e]+)", block)
-        if index and symbol and default:
+        # The control inputs come first (0 to 38); the meters are outputs.
+        if index and symbol and default and int(index.group(1)) < 39:
             ports[symbol.group(1)] = (int(index.group(1)), default.group(1))
     return ports
 
@@ -105,8 +129,10 @@ def render(tool, out, name, values, zoom=3):
     return os.path.join(folder, "panel-pure-z%d.png" % zoom)
 
 
-def differing_pixels(out, shot, reference, name, size=EDITOR_SIZE):
-    crop = "%dx%d+0+0" % size
+def differing_pixels(out, shot, reference, name, size=EDITOR_SIZE, top=0):
+    """Pixels that differ in the editor's area; from `top` down only when given (below the toolbar, whose
+    preset name a headless render of values alone cannot show)."""
+    crop = "%dx%d+0+%d" % (size[0], size[1] - top, top)
     for path in (shot, reference):
         subprocess.run(["convert", path, "-crop", crop, "+repage", path + ".crop.png"], check=True)
     result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "1%", shot + ".crop.png", reference + ".crop.png",
@@ -128,6 +154,34 @@ def bank_presets(bundle, bank):
     return found
 
 
+def meter_pixels(out, shot, rest, name):
+    """Pixels of each meter that differ between a screenshot and one at rest."""
+    counts = []
+    for number, (left, top, right, bottom) in enumerate(METERS):
+        crops = []
+        for path in (shot, rest):
+            crop = "%s.meter%d.png" % (path, number + 1)
+            subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (right - left, bottom - top, left, top),
+                            "+repage", crop], check=True)
+            crops.append(crop)
+        result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "1%", crops[0], crops[1],
+                                 os.path.join(out, "%s-meter%d-difference.png" % (name, number + 1))],
+                                capture_output=True, text=True)
+        counts.append(int(float(result.stderr.split()[0])))
+    return counts
+
+
+def tone(out, seconds):
+    """A 440 Hz sine at half scale on both channels, as a float WAV."""
+    import math
+    from ardour_vst2_check import write_wav
+    frames = int(seconds * 48000)
+    signal = [0.5 * math.sin(2 * math.pi * 440 * i / 48000) for i in range(frames)]
+    path = os.path.join(out, "tone.wav")
+    write_wav(path, [signal, signal[:]], 48000)
+    return path
+
+
 def saved_port_values(folder):
     """Port values of a state jalv saved (state.ttl: lv2:symbol / pset:value pairs)."""
     text = open(os.path.join(folder, "state.ttl")).read()
@@ -136,7 +190,7 @@ def saved_port_values(folder):
 
 
 class Session:
-    def __init__(self, out, bundle_parent):
+    def __init__(self, out, bundle_parent, period=256):
         self.out = out
         self.processes = []
         home = os.path.join(out, "home")
@@ -153,7 +207,7 @@ class Session:
         if not self.wait(lambda: self.call("xdpyinfo") == 0, 10):
             raise Failure("Xvfb did not start")
         self.spawn("jackd", ["jackd", "-r", "-n", self.env["JACK_DEFAULT_SERVER"], "-d", "dummy", "-r", "48000",
-                             "-p", "256"])
+                             "-p", str(period)])
         if not self.wait(lambda: self.call("jack_lsp") == 0, 10):
             raise Failure("jackd did not start")
 
@@ -250,6 +304,7 @@ def main():
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if missing:
         return host_missing("missing %s for the LV2 UI check" % ", ".join(missing))
+    with_private_shm()
     bundle, render_tool, out = (os.path.abspath(a) for a in sys.argv[1:])
     if not os.path.exists(os.path.join(bundle, "CalvaneUI.so")):
         print("FAIL: the bundle has no UI module")
@@ -276,7 +331,7 @@ def main():
     step = "start"
     try:
         session = Session(out, plugins)
-        arguments = ["jalv.gtk3"]
+        arguments = ["jalv.gtk3", "--jack-name=" + JACK_NAME, "-x"]
         for symbol, value in HOST_VALUES.items():
             arguments += ["-c", "%s=%s" % (symbol, value)]
         host = session.spawn("jalv", arguments + [URI])
@@ -302,6 +357,32 @@ def main():
         if unmoved <= differing:
             log(out, "FAIL: the host's values did not reach the panel")
             status = 1
+
+        step = "meters"
+        # A tone through the plug-in: the meter ports' levels reach the panel, whose meters move; after it
+        # they fall back (the peak marks stay until clicked).
+        player = subprocess.Popen(["ecasound", "-q", "-G:jack,eca,notransport", "-f:f32_le,2,48000", "-i",
+                                   tone(out, 4.0), "-o", "jack," + JACK_NAME], env=session.env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(2.5)
+        playing = os.path.join(out, "editor-tone.png")
+        session.run("import", "-window", window, playing)
+        player.wait(timeout=30)
+        time.sleep(2.0)
+        after_tone = os.path.join(out, "editor-after-tone.png")
+        session.run("import", "-window", window, after_tone)
+        moved = meter_pixels(out, playing, shot, "tone")
+        fallen = meter_pixels(out, after_tone, shot, "after-tone")
+        log(out, "meters while a tone plays: %d and %d pixels differ from rest; 2 s after it: %d and %d" %
+            (moved[0], moved[1], fallen[0], fallen[1]))
+        if min(moved) < 200 or max(fallen) >= min(moved):
+            log(out, "FAIL: the panel's meters do not follow the plug-in's levels")
+            status = 1
+        # A click on a meter puts its peak marks back, so the later pictures show the panel at rest.
+        time.sleep(3.0)
+        for left, top, right, bottom in METERS:
+            session.click_in(window, ((left + right) // 2, (top + bottom) // 2))
+            time.sleep(0.5)
 
         step = "edit"
         # Click into the field, replace its text, confirm: the panel sends the new time as an edit. Then a
@@ -404,8 +485,8 @@ def main():
         for number, (label, preset_values) in enumerate(bank_presets(bundle, HOST_PRESET_BANK)):
             reference = render(render_tool, out, "reference-preset-%d" % number,
                                [(ports[s][0], v) for s, v in preset_values.items()])
-            if differing_pixels(out, preset_shot, reference, "editor-host-preset-%d" % number) <= (
-                    TOLERATED_DIFFERENCE * total):
+            if differing_pixels(out, preset_shot, reference, "editor-host-preset-%d" % number,
+                                top=BELOW_TOOLBAR) <= TOLERATED_DIFFERENCE * total:
                 matched, matched_values = label, preset_values
                 break
         log(out, "after jalv applied a preset of '%s': the panel shows %s" % (
@@ -416,13 +497,22 @@ def main():
         if differing_pixels(out, preset_shot, os.path.join(out, "editor-edited.png"), "editor-before-preset") == 0:
             log(out, "FAIL: the panel did not move when the host applied the preset")
             status = 1
+        # The toolbar follows the host's choice: its preset name is no longer the one it showed before.
+        renamed = differing_pixels(out, preset_shot, os.path.join(out, "editor-edited.png"), "preset-name",
+                                   size=(PRESET_NAME_BOX[2], PRESET_NAME_BOX[3]))
+        log(out, "the toolbar's preset name and category after the host's preset: %d pixels differ from before" % renamed)
+        if renamed < 50:
+            log(out, "FAIL: the toolbar did not follow the host's preset")
+            status = 1
 
         step = "toolbar preset"
-        # The preset stepper's "next" half: the UI's core takes the next preset of its category, and every
-        # port that differs is written.
+        # The preset stepper: the UI's core takes the next preset of its category (the previous one when the
+        # toolbar, which follows the host's choice, stands on the category's last), and every port that
+        # differs is written.
         # What the ports hold before: the host's preset the panel matched, or the values saved last.
         before = {s: float(v) for s, v in matched_values.items()} if matched else values
-        session.click_in(window, NEXT_PRESET)
+        names = sorted((label for label, _ in bank_presets(bundle, HOST_PRESET_BANK)), key=str.lower)
+        session.click_in(window, PREVIOUS_PRESET if matched == names[-1] else NEXT_PRESET)
         time.sleep(1.0)
         stepped = session.save_state(main_window, os.path.join(out, "saved-state-next-preset"))
         moved = sorted(s for s in stepped if abs(stepped[s] - before.get(s, -1.0)) > 1e-6)

@@ -230,6 +230,8 @@ def run_jalv(report, bundle, out):
     absent = missing("jalv", "jackd", "jack_lsp", "jack_transport", "ecasound")
     if absent:
         return host_missing("not installed: %s (apt-get install jalv jackd2 ecasound)" % " ".join(absent))
+    from lv2_gui_check import with_private_shm
+    with_private_shm()
     lv2_path = private_bundle(out, bundle)
     source, frames = make_input(out)
     for bpm in (120, 90):

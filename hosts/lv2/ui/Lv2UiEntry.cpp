@@ -32,6 +32,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
     host.parentWindow = const_cast<void*>(featureData(features, LV2_UI__parent));
     host.resize = static_cast<const LV2UI_Resize*>(featureData(features, LV2_UI__resize));
     host.touch = static_cast<const LV2UI_Touch*>(featureData(features, LV2_UI__touch));
+    host.map = static_cast<const LV2_URID_Map*>(featureData(features, LV2_URID__map));
     try {
         return Lv2Ui::create(bundlePath, host, widget);
     } catch (const std::bad_alloc&) {

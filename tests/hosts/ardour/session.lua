@@ -1,5 +1,6 @@
 -- Runs inside Ardour's headless Lua session tool. One phase per run, chosen by CHECK_PHASE:
---   create  new session with a stereo track "fx" carrying the plug-in CHECK_PLUGIN of the kind
+--   create  new session with a stereo track "fx" (with a MIDI input too for LXVST, VST3 or
+--           CHECK_MIDI_PORT=1) carrying the plug-in CHECK_PLUGIN of the kind
 --           CHECK_PLUGIN_TYPE: "LXVST" (default; CHECK_PLUGIN is the VST2 id), "LV2" (its URI) or
 --           "VST3" (its class id) and the optional starting values CHECK_PARAMS ("index=value,...")
 --   render  load the session; optional preset (CHECK_PRESET, a label of the plug-in's presets), tempo,
@@ -31,8 +32,11 @@ local function create()
                                          ARDOUR.TrackMode.Normal, true)
   local track = tracks:front()
   local kind = env("CHECK_PLUGIN_TYPE", "LXVST")
-  -- Without a MIDI port on the track input Ardour hands a VST2 or VST3 plug-in no events.
-  if kind == "LXVST" or kind == "VST3" then track:input():add_port("", nil, ARDOUR.DataType("midi")) end
+  -- Without a MIDI port on the track input Ardour hands a VST2 or VST3 plug-in no events (an LV2 one none
+  -- either: CHECK_MIDI_PORT=1 adds it).
+  if kind == "LXVST" or kind == "VST3" or env("CHECK_MIDI_PORT", "0") == "1" then
+    track:input():add_port("", nil, ARDOUR.DataType("midi"))
+  end
   local plugin = ARDOUR.LuaAPI.new_plugin(session, env("CHECK_PLUGIN"), ARDOUR.PluginType[kind], "")
   if plugin:isnil() then print("ERROR plug-in not found"); return 3 end
   track:add_processor_by_index(plugin, 0, nil, true)

@@ -51,6 +51,7 @@ public:
     Parameters& getParameters() override { return inner->getParameters(); }
     const PluginProperties& getProperties() const override { return properties; }
     PluginCore* getPluginInstance() override { return inner->getPluginInstance(); }
+    MeteringData& getMeteringData() override { return inner->getMeteringData(); }
     PluginFactory* getInner() const { return inner; }
 
 private:

@@ -1,6 +1,6 @@
 // run() allocates nothing: global allocation is counted inside every run call while blocks carry
-// control changes (switches, coefficient sets, lines off and on), MIDI program changes and tempo
-// changes. The test binary exports its operator new, so the dlopened module allocates through it.
+// control changes (switches, coefficient sets, lines off and on), MIDI program changes, tempo changes
+// and the panel's messages (a program chosen by name, a request the plug-in answers). The test binary exports its operator new, so the dlopened module allocates through it.
 
 #include "AllocationCounter.h"
 #include "Lv2TestHost.h"
@@ -36,11 +36,16 @@ TEST(Lv2Allocation, RunAllocatesNothing) {
         if (block % 40 == 0) host.queue(midiAt(17, {0xC0, static_cast<std::uint8_t>(block / 40 % 6)}));
         if (block % 60 == 0) host.queue(rollingAt(3, 80.0 + block / 10));
         if (block == 333) host.queue(positionAt(0, 0.0, -1.0));
+        // The panel names a program and asks for the plug-in's, which answers on its output port.
+        if (block % 45 == 5)
+            host.sendSelect("Basic Echoes", block % 90 == 5 ? "Eighth Note Echo" : "No Such Preset");
+        if (block % 45 == 20) host.sendRequest();
         testalloc::setCounting(true);
         host.run(&input.left[at], &input.right[at], outL.data(), outR.data(), 256);
         testalloc::setCounting(false);
     }
     EXPECT_EQ(testalloc::counted(), 0);
+    EXPECT_FALSE(host.takePanelPrograms().empty()) << "the plug-in answered the panel";
 }
 
 } // namespace

@@ -118,7 +118,13 @@ TEST_F(Lv2Description, StereoAudioAndEventPortsForMidiAndTransport) {
     EXPECT_TRUE(is(kTransport, LV2_ATOM__AtomPort) && is(kTransport, LV2_CORE__InputPort));
     EXPECT_TRUE(lilv_port_supports_event(plugin, port(kTransport), world.node(LV2_TIME__Position)));
     EXPECT_FALSE(lilv_port_supports_event(plugin, port(kTransport), world.node(LV2_MIDI__MidiEvent)));
-    EXPECT_EQ(lilv_plugin_get_num_ports_of_class(plugin, world.node(LV2_ATOM__AtomPort), nullptr), 2u);
+    // The panel's two message ports, in and out.
+    EXPECT_TRUE(is(kPanelIn, LV2_ATOM__AtomPort) && is(kPanelIn, LV2_CORE__InputPort));
+    EXPECT_TRUE(is(kPanelOut, LV2_ATOM__AtomPort) && is(kPanelOut, LV2_CORE__OutputPort));
+    EXPECT_EQ(lilv_plugin_get_num_ports_of_class(plugin, world.node(LV2_ATOM__AtomPort), nullptr), 4u);
+    // The two meters: output controls hosts can show.
+    for (const std::uint32_t index : {kMeter1, kMeter2})
+        EXPECT_TRUE(is(index, LV2_CORE__ControlPort) && is(index, LV2_CORE__OutputPort)) << "port " << index;
 }
 
 TEST_F(Lv2Description, FeaturesAndState) {
@@ -252,7 +258,23 @@ TEST_F(Lv2Description, TheX11UiNamesItsBinaryAndWhatItNeedsOfTheHost) {
     EXPECT_EQ(objects(LV2_CORE__requiredFeature),
               (std::set<std::string>{LV2_UI__idleInterface, LV2_UI__parent}));
     EXPECT_EQ(objects(LV2_CORE__optionalFeature),
-              (std::set<std::string>{LV2_UI__noUserResize, LV2_UI__resize, LV2_UI__touch}));
+              (std::set<std::string>{LV2_URID__map, LV2_UI__noUserResize, LV2_UI__resize, LV2_UI__touch}));
+    // The meters and the plug-in's messages reach the UI as port notifications.
+    std::set<std::string> notified;
+    LilvNodes* notifications = lilv_world_find_nodes(world.get(), lilv_ui_get_uri(ui),
+                                                     world.node(LV2_UI__portNotification), nullptr);
+    LILV_FOREACH(nodes, i, notifications) {
+        const LilvNode* entry = lilv_nodes_get(notifications, i);
+        LilvNode* symbol = lilv_world_get(world.get(), entry, world.node(LV2_CORE__symbol), nullptr);
+        LilvNode* protocol = lilv_world_get(world.get(), entry, world.node(LV2_UI__protocol), nullptr);
+        notified.insert(text(symbol) + " " + text(protocol));
+        lilv_node_free(symbol);
+        lilv_node_free(protocol);
+    }
+    lilv_nodes_free(notifications);
+    EXPECT_EQ(notified,
+              (std::set<std::string>{"meter_1 " LV2_UI__floatProtocol, "meter_2 " LV2_UI__floatProtocol,
+                                     "panel_out " LV2_ATOM__eventTransfer}));
     EXPECT_EQ(objects(LV2_CORE__extensionData), (std::set<std::string>{LV2_UI__idleInterface}));
     lilv_uis_free(uis);
 }

@@ -273,24 +273,92 @@ TEST_F(Lv2Plugin, StateIsThePresetDocumentAndRoundTrips) {
     EXPECT_EQ(difference(a, b), "");
 }
 
-// The host's ports are what it shows and saves: after a restore they are all sent again, so a state
-// whose values differ from the ports cannot leave the engine out of step with the host.
-TEST_F(Lv2Plugin, AfterARestoreThePortsAreSentAgain) {
+// After a MIDI program change the host's ports still hold the values the plug-in last took from them,
+// and the host saves those beside the state. Restored in either order (and before the first block, as
+// Ardour does), the state's program plays and the stale ports are left alone; a value the host set that
+// the plug-in never took before saving is taken, and so is a later move.
+TEST_F(Lv2Plugin, AfterARestoreTheStatesProgramWinsOverPortsItAlreadyReflects) {
+    std::string presetUri;
+    for (const auto& [uri, label] : world.presets())
+        if (label == "Basic Echoes: Free Time Echo") presetUri = uri;
+    ASSERT_FALSE(presetUri.empty());
     auto source = started();
     source->setControl(8, 0.9f);
     source->setControl(1, 0.2f);
-    source->render(music(0.1, kRate), {256});
+    source->render(music(0.1, kRate), {256}, {midiAt(3000, {0xC0, 3})});
+    std::map<LV2_URID, Instance::Stored> stored;
+    ASSERT_EQ(source->save(stored), LV2_STATE_SUCCESS);
     const std::string text = source->saveProgram();
+    ASSERT_NE(text.find("name: Free Time Echo"), std::string::npos) << text;
+    std::vector<std::pair<int, float>> stalePorts;
+    for (std::uint32_t i = 0; i < kControls; ++i)
+        stalePorts.emplace_back(static_cast<int>(i), source->control(i));
 
     const Stereo input = music(2.0, kRate);
+    const Stereo silence{std::vector<float>(4800, 0.0f), std::vector<float>(4800, 0.0f)};
+    auto reference = started();
+    reference->render(silence, {256});
+    ASSERT_TRUE(reference->applyPreset(presetUri));
+    const Stereo heard = reference->render(input, {256});
+    auto peak = [](const Stereo& a, const Stereo& b) {
+        float largest = 0.0f;
+        for (std::size_t i = 0; i < a.left.size(); ++i)
+            largest =
+                std::max({largest, std::fabs(a.left[i] - b.left[i]), std::fabs(a.right[i] - b.right[i])});
+        return largest;
+    };
+
+    for (const bool portsFirst : {true, false}) {
+        SCOPED_TRACE(portsFirst ? "ports, then state" : "state, then ports");
+        auto restored = started();
+        restored->render(silence, {256});
+        if (portsFirst) restored->setControls(stalePorts);
+        ASSERT_EQ(restored->restore(stored), LV2_STATE_SUCCESS);
+        if (!portsFirst) restored->setControls(stalePorts);
+        EXPECT_LE(peak(restored->render(input, {256}), heard), 1e-5f);
+        EXPECT_EQ(restored->saveProgram(), text);
+
+        // A later move of a port is an edit again.
+        restored->setControl(8, 0.5f);
+        restored->render(silence, {256});
+        EXPECT_NE(restored->saveProgram().find("feed 1: 0.5"), std::string::npos);
+    }
+
+    // Restored before its first block, with one port the host moved after the plug-in last ran.
+    auto unrun = started();
+    stalePorts[13].second = 0.42f; // level 1
+    unrun->setControls(stalePorts);
+    ASSERT_EQ(unrun->restore(stored), LV2_STATE_SUCCESS);
+    unrun->render(silence, {256});
+    const std::string taken = unrun->saveProgram();
+    EXPECT_NE(taken.find("name: Free Time Echo"), std::string::npos);
+    EXPECT_NE(taken.find("level 1: 0.42"), std::string::npos) << taken;
+    EXPECT_NE(taken.find("feed 1: "), std::string::npos);
+    EXPECT_EQ(taken.find("feed 1: 0.9\n"), std::string::npos) << "a stale port came back";
+}
+
+// The document keeps six significant digits; where the host's restored port agrees with it to those, the
+// port's exact value comes back, so the reopened state sounds as the ports did.
+TEST_F(Lv2Plugin, AStatesValuesComeBackExactlyWhereTheRestoredPortsAgreeWithIt) {
+    const std::vector<std::pair<int, float>> exact = {{8, 0.123456789f}, {2, 0.31415926f}, {22, 0.7777777f}};
+    auto source = started();
+    source->setControls(exact);
+    source->render(music(0.1, kRate), {256});
+    std::map<LV2_URID, Instance::Stored> stored;
+    ASSERT_EQ(source->save(stored), LV2_STATE_SUCCESS);
+    ASSERT_NE(source->saveProgram().find("feed 1: 0.123457"), std::string::npos);
+
+    const Stereo silence{std::vector<float>(4800, 0.0f), std::vector<float>(4800, 0.0f)};
+    const Stereo input = music(1.0, kRate);
+    auto byPorts = started();
+    byPorts->render(silence, {256});
+    byPorts->setControls(exact);
+    const Stereo heard = byPorts->render(input, {256});
     auto restored = started();
-    restored->render(music(0.1, kRate), {256});
-    ASSERT_EQ(restored->restoreProgram(text), LV2_STATE_SUCCESS);
-    auto fresh = started();
-    fresh->render(music(0.1, kRate), {256});
-    const Stereo a = restored->render(input, {256});
-    const Stereo b = fresh->render(input, {256});
-    EXPECT_EQ(difference(a, b), "");
+    restored->render(silence, {256});
+    restored->setControls(exact);
+    ASSERT_EQ(restored->restore(stored), LV2_STATE_SUCCESS);
+    EXPECT_EQ(difference(restored->render(input, {256}), heard), "");
 }
 
 struct BadState {

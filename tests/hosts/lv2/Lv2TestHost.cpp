@@ -4,6 +4,7 @@
 
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
 #include <lv2/midi/midi.h>
 #include <lv2/presets/presets.h>
 #include <lv2/time/time.h>
@@ -99,7 +100,9 @@ Event positionAt(std::uint64_t frame, double speed, double beatsPerMinute, doubl
 // ---- instance
 
 Instance::Instance(World& world, double sampleRate, bool withMap)
-    : world(world), controls(kControls, 0.0f), eventBuffer(8192, 0), transportBuffer(8192, 0) {
+    : world(world), controls(kControls, 0.0f), eventBuffer(8192, 0), transportBuffer(8192, 0),
+      panelInBuffer(1024, 0), panelOutBuffer(1024, 0) {
+    panelOutLog.reserve(1 << 16);
     if (world.plugin() == nullptr) return;
     LV2_Feature map{LV2_URID__map, world.urids().mapFeature()};
     LV2_Feature unmap{LV2_URID__unmap, world.urids().unmapFeature()};
@@ -114,12 +117,23 @@ Instance::Instance(World& world, double sampleRate, bool withMap)
         lilv_instance_connect_port(instance, i, &controls[i]);
     lilv_instance_connect_port(instance, kEvents, eventBuffer.data());
     lilv_instance_connect_port(instance, kTransport, transportBuffer.data());
+    lilv_instance_connect_port(instance, kMeter1, &meters[0]);
+    lilv_instance_connect_port(instance, kMeter2, &meters[1]);
+    lilv_instance_connect_port(instance, kPanelIn, panelInBuffer.data());
+    lilv_instance_connect_port(instance, kPanelOut, panelOutBuffer.data());
     // Every URID the host side needs, mapped now: run() maps nothing new.
     lv2_atom_forge_init(&forge, world.urids().mapFeature());
-    for (const char* uri :
-         {LV2_ATOM__Sequence, LV2_ATOM__Object, LV2_ATOM__Float, LV2_ATOM__Double, LV2_ATOM__Int,
-          LV2_ATOM__Long, LV2_MIDI__MidiEvent, LV2_TIME__Position, LV2_TIME__speed, LV2_TIME__beatsPerMinute,
-          LV2_TIME__beatUnit, LV2_ATOM__String, kProgramStateUri})
+    for (const char* uri : {LV2_ATOM__Sequence,  LV2_ATOM__Object,
+                            LV2_ATOM__Float,     LV2_ATOM__Double,
+                            LV2_ATOM__Int,       LV2_ATOM__Long,
+                            LV2_MIDI__MidiEvent, LV2_TIME__Position,
+                            LV2_TIME__speed,     LV2_TIME__beatsPerMinute,
+                            LV2_TIME__beatUnit,  LV2_ATOM__String,
+                            LV2_ATOM__Vector,    LV2_ATOM__Chunk,
+                            kProgramStateUri,    kCategoryUri,
+                            kPresetNameUri,      kNameUri,
+                            kValuesUri,          kProgramMessageUri,
+                            kSelectMessageUri,   kRequestMessageUri})
         world.urids().map(uri);
     pending.reserve(256);
 }
@@ -208,13 +222,106 @@ void Instance::writeSequence(std::vector<std::uint64_t>& buffer, Event::Type typ
     lv2_atom_forge_pop(&forge, &sequence);
 }
 
+void Instance::sendSelect(const std::string& category, const std::string& name) {
+    panelPending.emplace_back(category, name);
+}
+
+void Instance::sendRequest() {
+    panelPending.emplace_back(std::string(), std::string());
+}
+
+std::vector<PanelProgram> Instance::takePanelPrograms() {
+    readPanelMessages();
+    std::vector<PanelProgram> heard;
+    heard.swap(panelHeard);
+    return heard;
+}
+
+void Instance::writePanelMessages() {
+    UridMap& urids = world.urids();
+    lv2_atom_forge_set_buffer(&forge, reinterpret_cast<std::uint8_t*>(panelInBuffer.data()),
+                              panelInBuffer.size() * sizeof(std::uint64_t));
+    LV2_Atom_Forge_Frame sequence;
+    lv2_atom_forge_sequence_head(&forge, &sequence, 0);
+    for (const auto& [category, name] : panelPending) {
+        lv2_atom_forge_frame_time(&forge, 0);
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_object(&forge, &object, 0,
+                              urids.map(name.empty() ? kRequestMessageUri : kSelectMessageUri));
+        if (!name.empty()) {
+            lv2_atom_forge_key(&forge, urids.map(kCategoryUri));
+            lv2_atom_forge_string(&forge, category.c_str(), static_cast<std::uint32_t>(category.size()));
+            lv2_atom_forge_key(&forge, urids.map(kNameUri));
+            lv2_atom_forge_string(&forge, name.c_str(), static_cast<std::uint32_t>(name.size()));
+        }
+        lv2_atom_forge_pop(&forge, &object);
+    }
+    lv2_atom_forge_pop(&forge, &sequence);
+    panelPending.clear();
+    // The output sequence: its capacity, as hosts hand it over.
+    auto* out = reinterpret_cast<LV2_Atom*>(panelOutBuffer.data());
+    out->size = static_cast<std::uint32_t>(panelOutBuffer.size() * sizeof(std::uint64_t) - sizeof(LV2_Atom));
+    out->type = urids.map(LV2_ATOM__Chunk);
+}
+
+// After each run: the sequence's bytes, kept within the log's reserved room (no allocation inside run).
+void Instance::keepPanelOutput() {
+    const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*>(panelOutBuffer.data());
+    if (sequence->atom.type != world.urids().map(LV2_ATOM__Sequence) ||
+        sequence->atom.size <= sizeof(LV2_Atom_Sequence_Body))
+        return;
+    const std::size_t words = (sizeof(LV2_Atom) + sequence->atom.size + 7) / 8;
+    if (panelOutLog.size() + words > panelOutLog.capacity()) return;
+    panelOutLog.insert(panelOutLog.end(), panelOutBuffer.begin(),
+                       panelOutBuffer.begin() + static_cast<long>(words));
+}
+
+void Instance::readPanelMessages() {
+    std::size_t at = 0;
+    while (at < panelOutLog.size()) {
+        const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*>(&panelOutLog[at]);
+        at += (sizeof(LV2_Atom) + sequence->atom.size + 7) / 8;
+        readPanelSequence(sequence);
+    }
+    panelOutLog.clear();
+}
+
+void Instance::readPanelSequence(const LV2_Atom_Sequence* sequence) {
+    UridMap& urids = world.urids();
+    auto text = [&urids](const LV2_Atom* atom) {
+        if (atom == nullptr || atom->type != urids.map(LV2_ATOM__String)) return std::string("?");
+        return std::string(static_cast<const char*>(LV2_ATOM_BODY_CONST(atom)));
+    };
+    LV2_ATOM_SEQUENCE_FOREACH(sequence, event) {
+        const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event->body);
+        if (event->body.type != urids.map(LV2_ATOM__Object) ||
+            object->body.otype != urids.map(kProgramMessageUri))
+            continue;
+        const LV2_Atom* category = nullptr;
+        const LV2_Atom* name = nullptr;
+        const LV2_Atom* values = nullptr;
+        lv2_atom_object_get(object, urids.map(kCategoryUri), &category, urids.map(kNameUri), &name,
+                            urids.map(kValuesUri), &values, 0);
+        PanelProgram program{text(category), text(name), {}};
+        if (values != nullptr && values->type == urids.map(LV2_ATOM__Vector)) {
+            const auto* vector = reinterpret_cast<const LV2_Atom_Vector*>(values);
+            const auto* first = reinterpret_cast<const float*>(vector + 1);
+            program.values.assign(first,
+                                  first + (values->size - sizeof(LV2_Atom_Vector_Body)) / sizeof(float));
+        }
+        panelHeard.push_back(std::move(program));
+    }
+}
+
 void Instance::run(const float* inL, const float* inR, float* outL, float* outR, std::uint32_t frames) {
     writeEvents(frames);
+    writePanelMessages();
     lilv_instance_connect_port(instance, kInL, const_cast<float*>(inL));
     lilv_instance_connect_port(instance, kInR, const_cast<float*>(inR));
     lilv_instance_connect_port(instance, kOutL, outL);
     lilv_instance_connect_port(instance, kOutR, outR);
     lilv_instance_run(instance, frames);
+    keepPanelOutput();
 }
 
 Stereo Instance::render(const Stereo& input, const std::vector<std::uint32_t>& blockSizes,

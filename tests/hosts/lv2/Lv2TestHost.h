@@ -5,6 +5,7 @@
 // blocks, and calls the state interface with its own store and retrieve functions.
 
 #include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
@@ -21,7 +22,15 @@ inline constexpr const char* kPluginUri = "https://quillmark.com/lv2/calvane";
 inline constexpr const char* kProgramStateUri = "https://quillmark.com/lv2/calvane#program";
 inline constexpr std::uint32_t kControls = 39;
 inline constexpr std::uint32_t kInL = 39, kInR = 40, kOutL = 41, kOutR = 42, kEvents = 43, kTransport = 44,
-                               kPorts = 45;
+                               kMeter1 = 45, kMeter2 = 46, kPanelIn = 47, kPanelOut = 48, kPorts = 49;
+// The panel's messages, as the UI sends and reads them.
+inline constexpr const char* kCategoryUri = "https://quillmark.com/lv2/calvane#category";
+inline constexpr const char* kPresetNameUri = "https://quillmark.com/lv2/calvane#preset";
+inline constexpr const char* kNameUri = "https://quillmark.com/lv2/calvane#name";
+inline constexpr const char* kValuesUri = "https://quillmark.com/lv2/calvane#values";
+inline constexpr const char* kProgramMessageUri = "https://quillmark.com/lv2/calvane#Program";
+inline constexpr const char* kSelectMessageUri = "https://quillmark.com/lv2/calvane#Select";
+inline constexpr const char* kRequestMessageUri = "https://quillmark.com/lv2/calvane#Request";
 
 // The bundle the build made (CALVANE_BUILD_DIR/lv2/Calvane.lv2/).
 std::string bundleFolder();
@@ -81,6 +90,12 @@ struct Stereo {
     std::vector<float> left, right;
 };
 
+// A program the plug-in told its panel of.
+struct PanelProgram {
+    std::string category, name;
+    std::vector<float> values;
+};
+
 class Instance {
 public:
     // Instantiates with urid:map (and unmap) unless withMap is false; valid() tells whether it worked.
@@ -101,6 +116,13 @@ public:
 
     void activate();
     void deactivate();
+    // The meter ports after the last run (line 1 or 2).
+    float meter(int line) const { return meters[line - 1]; }
+    // Panel messages for the next run.
+    void sendSelect(const std::string& category, const std::string& name);
+    void sendRequest();
+    // Every program message the plug-in sent since the last call.
+    std::vector<PanelProgram> takePanelPrograms();
     // Events for the next run, frames relative to that block.
     void queue(const Event& event) { pending.push_back(event); }
     // One block; inputs and outputs may be the same buffers.
@@ -124,6 +146,10 @@ public:
 private:
     void writeEvents(std::uint32_t frames);
     void writeSequence(std::vector<std::uint64_t>& buffer, Event::Type type, std::uint32_t frames);
+    void writePanelMessages();
+    void keepPanelOutput();
+    void readPanelMessages();
+    void readPanelSequence(const LV2_Atom_Sequence* sequence);
 
     World& world;
     LilvInstance* instance = nullptr;
@@ -132,6 +158,13 @@ private:
     // 8-byte aligned atom storage: MIDI for the events port, positions for the transport port.
     std::vector<std::uint64_t> eventBuffer;
     std::vector<std::uint64_t> transportBuffer;
+    std::vector<std::uint64_t> panelInBuffer;
+    std::vector<std::uint64_t> panelOutBuffer;
+    std::vector<std::uint64_t> panelOutLog;
+    // Category and name of each Select queued; an empty name stands for a Request.
+    std::vector<std::pair<std::string, std::string>> panelPending;
+    std::vector<PanelProgram> panelHeard;
+    float meters[2] = {-1.0f, -1.0f};
     LV2_Atom_Forge forge;
 };
 

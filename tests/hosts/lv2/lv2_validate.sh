@@ -4,7 +4,8 @@
 #   lv2_validate.sh sord    BUNDLE   sord_validate on the bundle's Turtle with the LV2 schemas
 #                                    (the vocabulary bundles of Debian lv2-dev, /usr/lib/lv2)
 #   lv2_validate.sh lv2info BUNDLE   lv2ls lists the plug-in; lv2info shows 39 control inputs, stereo
-#                                    audio, the two event ports, urid:map, the state interface, 52 presets,
+#                                    audio, the two event ports and the panel's two message ports, the two
+#                                    meter outputs, urid:map, the state interface, 52 presets,
 #                                    and the X11 UI when the bundle carries its module
 # Exit 0 when the check holds, 1 when it fails, 77 when the tool or the schemas are missing.
 set -u
@@ -56,7 +57,9 @@ lv2info)
     expect "control input ports" 39 "$(echo "$ports" | grep -c 'ControlPort.*InputPort\|InputPort.*ControlPort')"
     expect "audio input ports" 2 "$(echo "$ports" | grep 'AudioPort' | grep -c 'InputPort')"
     expect "audio output ports" 2 "$(echo "$ports" | grep 'AudioPort' | grep -c 'OutputPort')"
-    expect "atom input ports" 2 "$(echo "$ports" | grep 'AtomPort' | grep -c 'InputPort')"
+    expect "atom input ports" 3 "$(echo "$ports" | grep 'AtomPort' | grep -c 'InputPort')"
+    expect "atom output ports" 1 "$(echo "$ports" | grep 'AtomPort' | grep -c 'OutputPort')"
+    expect "control output ports" 2 "$(echo "$ports" | grep 'ControlPort' | grep -c 'OutputPort')"
     expect "presets" 52 "$(echo "$info" | awk '/^\tPresets:/ { on = 1; next } /^\t[A-Z]/ { on = 0 } on && NF' | wc -l)"
     echo "$info" | grep -q "Required Features: http://lv2plug.in/ns/ext/urid#map" ||
         { echo "FAIL: urid:map not required"; status=1; }

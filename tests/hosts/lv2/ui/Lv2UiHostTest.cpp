@@ -1,10 +1,16 @@
 // The built UI module (CalvaneUI.so) loaded as a host loads it: instantiated in the host's X window with
 // recording write, ui:resize and ui:touch functions, served from its idle interface, and driven by mouse
 // events sent to its window. What the host must see: a drag as port writes between touch grab and
-// release, a zoom step as a resize request with size hints that let the embedding follow, and a preset
-// from the toolbar as port writes outside any gesture.
-// gtest first: Xlib's macros (None, Bool, Status) would break its headers.
+// release, a zoom step as a resize request with size hints that let the embedding follow, a preset
+// from the toolbar as port writes outside any gesture and its name as a message to the plug-in, and a
+// program the plug-in reports as writes of the ports that lag behind it.
+// gtest and the LV2 headers first: Xlib's macros (None, Bool, Status) would break them.
 #include <gtest/gtest.h>
+// clang-format off
+#include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
+#include <lv2/urid/urid.h>
+// clang-format on
 
 #include "TestEnvironment.h"
 #include "TestXServer.h"
@@ -42,8 +48,41 @@ struct Call {
 
 std::vector<Call> calls;
 
+// The host's URID map: URID n is uris[n - 1].
+std::vector<std::string> uris;
+LV2_URID mapUri(LV2_URID_Map_Handle, const char* uri) {
+    for (std::size_t i = 0; i < uris.size(); ++i)
+        if (uris[i] == uri) return static_cast<LV2_URID>(i + 1);
+    uris.emplace_back(uri);
+    return static_cast<LV2_URID>(uris.size());
+}
+LV2_URID_Map uridMap = {nullptr, mapUri};
+
+constexpr std::uint32_t kPanelIn = 47, kPanelOut = 48;
+constexpr const char* kCalvane = "https://quillmark.com/lv2/calvane#";
+
+// A message the UI wrote to the plug-in: its object type and name, if any.
+struct Message {
+    std::uint32_t port;
+    std::string type;
+    std::string name;
+};
+std::vector<Message> messages;
+
+std::string textIn(const LV2_Atom* atom) {
+    if (atom == nullptr || atom->type != mapUri(nullptr, LV2_ATOM__String)) return {};
+    return static_cast<const char*>(LV2_ATOM_BODY_CONST(atom));
+}
+
 void writePort(LV2UI_Controller, std::uint32_t port, std::uint32_t size, std::uint32_t format,
                const void* buffer) {
+    if (format == mapUri(nullptr, LV2_ATOM__eventTransfer) && size >= sizeof(LV2_Atom_Object)) {
+        const auto* object = static_cast<const LV2_Atom_Object*>(buffer);
+        const LV2_Atom* name = nullptr;
+        lv2_atom_object_get(object, mapUri(nullptr, (std::string(kCalvane) + "name").c_str()), &name, 0);
+        messages.push_back({port, uris[object->body.otype - 1], textIn(name)});
+        return;
+    }
     if (format != 0 || size != sizeof(float)) return;
     float value = 0.0f;
     std::memcpy(&value, buffer, sizeof value);
@@ -78,7 +117,8 @@ protected:
         const LV2_Feature parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(parent)};
         const LV2_Feature resizeFeature = {LV2_UI__resize, &resize};
         const LV2_Feature touchFeature = {LV2_UI__touch, &touch};
-        const LV2_Feature* features[] = {&parentFeature, &resizeFeature, &touchFeature, nullptr};
+        const LV2_Feature mapFeature = {LV2_URID__map, &uridMap};
+        const LV2_Feature* features[] = {&parentFeature, &resizeFeature, &touchFeature, &mapFeature, nullptr};
         LV2UI_Widget widget = nullptr;
         handle = descriptor->instantiate(descriptor, kPluginUri, bundle.c_str(), writePort, nullptr, &widget,
                                          features);
@@ -88,7 +128,10 @@ protected:
             static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
         ASSERT_NE(idleInterface, nullptr);
         idle(5);
+        askedAtOpen = messages.size() == 1 && messages[0].port == kPanelIn &&
+                      messages[0].type == std::string(kCalvane) + "Request";
         calls.clear();
+        messages.clear();
     }
 
     void TearDown() override {
@@ -100,6 +143,7 @@ protected:
         // The module stays mapped (-z nodelete); closing it only balances the open.
         if (module != nullptr) dlclose(module);
         calls.clear();
+        messages.clear();
     }
 
     void idle(int ticks) {
@@ -158,6 +202,7 @@ protected:
     Window window = 0;
     LV2UI_Handle handle = nullptr;
     const LV2UI_Idle_Interface* idleInterface = nullptr;
+    bool askedAtOpen = false;
 };
 
 TEST_F(Lv2UiInAHost, ADragIsPortWritesBetweenTouchGrabAndRelease) {
@@ -237,6 +282,55 @@ TEST_F(Lv2UiInAHost, APresetFromTheToolbarIsWrittenToThePortsOutsideAnyGesture) 
     }
     EXPECT_GE(written.size(), 2u);
     EXPECT_LT(written.size(), 39u);
+}
+
+// The opened panel asks for the plug-in's program; the toolbar's next preset goes to the ports and, by
+// name, to the plug-in ("All-Round Echo" is followed by "Dark Half Note Repeats" in "Basic Echoes").
+TEST_F(Lv2UiInAHost, TheToolbarsPresetIsNamedToThePlugin) {
+    EXPECT_TRUE(askedAtOpen);
+    click(kNextPresetX, kNextPresetY);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].port, kPanelIn);
+    EXPECT_EQ(messages[0].type, std::string(kCalvane) + "Select");
+    EXPECT_EQ(messages[0].name, "Dark Half Note Repeats");
+}
+
+// A program the plug-in took on its own (a MIDI program change): the panel takes it and writes the
+// ports the host still holds at older values; it names nothing back.
+TEST_F(Lv2UiInAHost, ThePluginsProgramIsWrittenToThePortsThatLagBehindIt) {
+    const float older[2] = {0.1f, 0.2f};
+    const std::uint32_t lagging[2] = {2, kFeed1};
+    for (int i = 0; i < 2; ++i)
+        descriptor->port_event(handle, lagging[i], sizeof(float), 0, &older[i]);
+    idle(3);
+    calls.clear();
+
+    std::vector<float> values(39, 0.5f);
+    values[2] = 0.3f;
+    values[kFeed1] = 0.55f;
+    alignas(8) std::uint8_t buffer[1024];
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init(&forge, &uridMap);
+    lv2_atom_forge_set_buffer(&forge, buffer, sizeof buffer);
+    LV2_Atom_Forge_Frame frame;
+    lv2_atom_forge_object(&forge, &frame, 0, mapUri(nullptr, (std::string(kCalvane) + "Program").c_str()));
+    lv2_atom_forge_key(&forge, mapUri(nullptr, (std::string(kCalvane) + "category").c_str()));
+    lv2_atom_forge_string(&forge, "Basic Echoes", 12);
+    lv2_atom_forge_key(&forge, mapUri(nullptr, (std::string(kCalvane) + "name").c_str()));
+    lv2_atom_forge_string(&forge, "Eighth Note Echo", 16);
+    lv2_atom_forge_key(&forge, mapUri(nullptr, (std::string(kCalvane) + "values").c_str()));
+    lv2_atom_forge_vector(&forge, sizeof(float), mapUri(nullptr, LV2_ATOM__Float), 39, values.data());
+    lv2_atom_forge_pop(&forge, &frame);
+    const auto* atom = reinterpret_cast<const LV2_Atom*>(buffer);
+    descriptor->port_event(handle, kPanelOut, static_cast<std::uint32_t>(lv2_atom_total_size(atom)),
+                           mapUri(nullptr, LV2_ATOM__eventTransfer), buffer);
+    idle(3);
+
+    std::vector<std::pair<std::uint32_t, float>> written;
+    for (const Call& call : calls)
+        if (call.kind == Call::Write) written.emplace_back(call.port, call.value);
+    EXPECT_EQ(written, (std::vector<std::pair<std::uint32_t, float>>{{2, 0.3f}, {kFeed1, 0.55f}}));
+    EXPECT_TRUE(messages.empty()) << "the panel named the plug-in's own program back";
 }
 
 } // namespace
