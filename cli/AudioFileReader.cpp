@@ -1,7 +1,11 @@
 #include "AudioFileReader.h"
 
+#include "Platform.h"
+
 #include <sndfile.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -26,8 +30,23 @@ bool AudioFileReader::open(const std::string& path, std::string& error) {
         error = "is a folder, not a sound file";
         return false;
     }
+    // A pipe or a device would make libsndfile wait (or read forever): only regular files are sound files.
+    int fd = -1;
+    switch (Platform::openRegularFileForReading(path, fd)) {
+    case Platform::FileOpenResult::opened:
+        break;
+    case Platform::FileOpenResult::missing:
+        error = "no such file";
+        return false;
+    case Platform::FileOpenResult::notRegular:
+        error = "is not a regular file (a pipe, a device or a socket); give a sound file";
+        return false;
+    case Platform::FileOpenResult::cannotOpen:
+        error = std::string("cannot be opened (") + std::strerror(errno) + ")";
+        return false;
+    }
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
     if (file == nullptr) {
         error = std::string("not a sound file that can be read (") + sf_strerror(nullptr) + ")";
         return false;

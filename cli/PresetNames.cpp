@@ -2,6 +2,7 @@
 
 #include "PresetManager.h"
 #include "Program.h"
+#include "TerminalText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -95,6 +96,8 @@ std::optional<PresetNames::Position> PresetNames::find(const std::string& name, 
     const std::string wanted = folded(name);
     const std::function<bool(const Entry&)> readings[] = {
         [&](const Entry& entry) { return entry.fullName == name; },
+        // As --list-presets shows it, control characters escaped.
+        [&](const Entry& entry) { return TerminalText::escaped(entry.fullName) == name; },
         [&](const Entry& entry) { return folded(entry.fullName) == wanted; },
         [&](const Entry& entry) { return entry.name == name; },
         [&](const Entry& entry) { return folded(entry.name) == wanted; },

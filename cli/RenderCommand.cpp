@@ -7,6 +7,7 @@
 #include "ProgressBar.h"
 #include "RenderInstance.h"
 #include "ResourceLocator.h"
+#include "TerminalText.h"
 #include "Vesper_TapPluginFactory.h"
 #include "VstSynth.h"
 
@@ -56,10 +57,10 @@ std::optional<std::string> sameFileAs(const std::string& input, const std::strin
     return std::string(linked ? "through a symbolic link" : "through a hard link");
 }
 
-// Six significant digits, as the preset documents write values.
+// Six significant digits, as the preset documents write values; a stored -0 shows as the 0 it is.
 std::string valueText(float value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value) + 0.0);
     return text;
 }
 
@@ -72,12 +73,13 @@ void RenderCommand::requestStop(int signalNumber) {
 RenderCommand::RenderCommand(std::ostream& out, std::ostream& err, bool errorIsTerminal)
     : out(out), err(err), errorIsTerminal(errorIsTerminal) {}
 
+// Messages quote preset names and file contents: printed escaped, like every text from a file.
 void RenderCommand::error(const std::string& message) {
-    err << kProgramName << ": error: " << message << '\n';
+    err << kProgramName << ": error: " << TerminalText::escaped(message) << '\n';
 }
 
 void RenderCommand::warning(const std::string& message) {
-    err << kProgramName << ": warning: " << message << '\n';
+    err << kProgramName << ": warning: " << TerminalText::escaped(message) << '\n';
 }
 
 // The core's log holds one message per entry, each followed by indented context lines (key, preset,
@@ -87,7 +89,7 @@ void RenderCommand::showMessages(RenderInstance& instance) {
         // Some messages say "Warning: " themselves; one such word per line is enough.
         constexpr std::string_view kOwnPrefix = "Warning: ";
         if (!message.empty() && message.front() == ' ')
-            err << message << '\n';
+            err << TerminalText::escaped(message) << '\n';
         else if (message.rfind(kOwnPrefix, 0) == 0)
             warning(message.substr(kOwnPrefix.size()));
         else
@@ -187,8 +189,9 @@ bool RenderCommand::applySound(const RenderOptions& options, RenderInstance& ins
 // ------------------------------------------------------------------------------------------ listings
 
 int RenderCommand::listPresets(RenderInstance& instance) {
+    // One line per preset, whatever its name or folder holds.
     for (const std::string& name : instance.presetFullNames())
-        out << name << '\n';
+        out << TerminalText::escaped(name) << '\n';
     return kSuccess;
 }
 

@@ -9,6 +9,7 @@
 #include "PresetManager.h"
 #include "PresetNames.h"
 #include "Program.h"
+#include "TerminalText.h"
 #include "VstSynth.h"
 
 #include <algorithm>

@@ -32,9 +32,11 @@ constexpr float kOutputFlush = 0x1.357c28p-80f;
 static_assert(static_cast<double>(kOutputFlush) <= 1e-24 &&
               static_cast<double>(std::bit_cast<float>(std::bit_cast<std::uint32_t>(kOutputFlush) + 1)) >
                   1e-24);
-// Input samples beyond ±1e6 (+120 dBFS) or not finite are no audio; they are limited (or zeroed) so that
-// no arithmetic inside the echo can overflow.
-constexpr float kInputLimit = 1e6f;
+// Input samples that are not finite are no audio and become 0. Finite ones are limited to ±8 (+18 dBFS):
+// above what a float mix bus carries in practice, so real audio passes untouched, yet small enough that a
+// single wild sample (1e30 from a broken upstream plug-in) cannot swing the line filters' states and the
+// output far beyond full scale, or ring in the echo for seconds at a level no speaker should see.
+constexpr float kInputLimit = 8.0f;
 
 std::uint64_t bitOf(int index) {
     return std::uint64_t{1} << index;
@@ -42,20 +44,20 @@ std::uint64_t bitOf(int index) {
 
 float usableInput(float x) {
     if (x >= -kInputLimit && x <= kInputLimit) return x;
-    if (x > 0.0f) return kInputLimit;
-    if (x < 0.0f) return -kInputLimit;
-    return 0.0f; // NaN
+    if (!(std::fabs(x) <= std::numeric_limits<float>::max())) return 0.0f; // infinite or NaN
+    return x > 0.0f ? kInputLimit : -kInputLimit;
 }
 
 // Hosts may announce any rate. Below 22050 Hz the output low-pass (10 kHz) and the feedback filters
 // would sit above Nyquist and turn unstable, so such rates run as 22050 Hz; above 768 kHz the integer
 // rate of the onset detector would eventually overflow. A rate that is not a number runs as 44.1 kHz.
-// usableInput for four samples: limited to ±kInputLimit, NaN to 0.
+// usableInput for four samples: limited to ±kInputLimit, infinities and NaN to 0.
 lanes::Float4 usableInputs(lanes::Float4 x) {
     using namespace lanes;
     const Float4 limit{kInputLimit, kInputLimit, kInputLimit, kInputLimit};
+    const float largest = std::numeric_limits<float>::max();
     const Float4 limited = minOf(limit, maxOf(-limit, x)); // NaN stays NaN here
-    return keepWhere(x == x, limited);
+    return keepWhere(abs(x) <= Float4{largest, largest, largest, largest}, limited);
 }
 
 double usableSampleRate(double rate) {

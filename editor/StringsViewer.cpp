@@ -149,15 +149,6 @@ void StringsViewer::saveLog() {
 
 void StringsViewer::saved(const std::string& path) {
     if (logger.saveFile(path) || frame == nullptr) return;
-    const char* lines[1] = {kSaveFailedMessage};
     // Closing the error brings the log back, so another file can be tried.
-    CView* previous = frame->getModalView();
-    if (previous != nullptr) previous->remember();
-    auto* error = new cCustomDialogue(frame->getViewSize(), "Error", lines, 1, nullptr, previous);
-    if (previous != nullptr) previous->forget(); // the dialogue holds its own reference now
-    frame->setModalView(nullptr);
-    if (frame->setModalView(error))
-        frame->setFocusView(error);
-    else
-        error->forget();
+    cCustomDialogue::showError(frame, {kSaveFailedMessage});
 }

@@ -10,6 +10,7 @@
 #include "CRandWidget.h"
 #include "CSimpleLabel.h"
 #include "EditorToPluginCoreInterface.h"
+#include "LaunchWatcher.h"
 #include "Logger.h"
 #include "MultiActionDialogButton.h"
 #include "PanelLayout.h"
@@ -97,6 +98,7 @@ void ToolBar::CreateToolBarView(CFrame* frameIn, float zoomFactorIn, ScaledFontF
     categoryMenu = presetMenu = themeMenu = nullptr;
     randomiser = nullptr;
     zoomButton = nullptr;
+    launchWatcher = nullptr;
     fileSelector = nullptr;
     if (frame == nullptr || fontFactory == nullptr) {
         frame = nullptr;
@@ -343,7 +345,8 @@ void ToolBar::valueChanged(CControl* control) {
         else
             save();
     } else if (control == helpLink) {
-        launcher.launchBrowserWithLocalFile(Platform::getPathForAppResource(helpDocumentPath));
+        openLink(kManualName, Platform::getPathForAppResource(helpDocumentPath),
+                 launcher.launchBrowserWithLocalFile);
     } else if (control == themeMenu) {
         listener.setColours(themeMenu->getCurrentIndex());
     } else if (control == zoomButton) {
@@ -405,16 +408,16 @@ void ToolBar::handleMainMenu() {
     if (chosen == nullptr) return;
     switch (chosen->getTag()) {
     case kWebSite:
-        launcher.launchBrowser(kWebPage);
+        openLink(kWebPageName, kWebPage, launcher.launchBrowser);
         break;
     case kAboutAndHelp:
         showCredits();
         break;
     case kExploreUserPresets:
-        launcher.exploreDirectory(Platform::getPresetsDirectory(true));
+        openLink(kUserPresetsName, Platform::getPresetsDirectory(true), launcher.exploreDirectory);
         break;
     case kExploreUserThemes:
-        launcher.exploreDirectory(Platform::getAppearanceDirectory(true));
+        openLink(kUserThemesName, Platform::getAppearanceDirectory(true), launcher.exploreDirectory);
         break;
     case kReloadThemes:
         handleAppearanceReload();
@@ -436,6 +439,9 @@ void ToolBar::showCredits() {
     const char* link = aboutBoxText ? helpDocumentPath.c_str() : nullptr;
     CView* previous = frame->getModalView();
     auto* credits = new cCustomDialogue(frame->getViewSize(), "Credits", lines, count, link, previous);
+    credits->setLinkOpener([this](const std::string& document) {
+        openLink(kManualName, document, launcher.launchBrowserWithLocalFile);
+    });
     frame->setModalView(nullptr);
     if (frame->setModalView(credits))
         frame->setFocusView(credits);
@@ -484,6 +490,16 @@ void ToolBar::showDiagnosticLog() {
 void ToolBar::showLog(const char* title, Platform::Logger& log) {
     auto* viewer = new StringsViewer(frame, title, log, fontFactory);
     if (!frame->setModalView(viewer)) viewer->forget();
+}
+
+void ToolBar::openLink(const char* what, const std::string& target,
+                       const std::function<Platform::Launch(const std::string&)>& opener) {
+    if (frame == nullptr || !opener) return;
+    if (launchWatcher == nullptr) {
+        launchWatcher = new LaunchWatcher(logger);
+        frame->addView(launchWatcher);
+    }
+    launchWatcher->watch(opener(target), what, target);
 }
 
 void ToolBar::showTimedMessage(const CRect& area, const std::string& message) {

@@ -2,6 +2,7 @@
 
 #include "CRect.h"
 #include "IControlListener.h"
+#include "Platform.h"
 
 #include "SharedPointer.h"
 
@@ -18,6 +19,7 @@ class CNewFileSelector;
 class CKickTwiceZoom;
 class COptionMenu;
 class CRandWidget;
+class LaunchWatcher;
 class CSimpleLabel;
 class EditorToPluginCoreInterface;
 class MultiActionDialogButton;
@@ -29,7 +31,7 @@ struct ToolBarOptions;
 
 namespace Platform {
 class Logger;
-}
+} // namespace Platform
 
 // The strip across the top of the editor: preset menus and steppers, compare, save, randomiser, theme
 // menu, zoom, help and the main menu. Lives as long as the editor shell; its views are rebuilt at every
@@ -60,10 +62,15 @@ public:
     // How folders, the manual and web pages are shown to the user; tests put recorders here so that
     // nothing really starts.
     struct Launcher {
-        std::function<bool(const std::string&)> exploreDirectory;
-        std::function<bool(const std::string&)> launchBrowser;
-        std::function<bool(const std::string&)> launchBrowserWithLocalFile;
+        std::function<Platform::Launch(const std::string&)> exploreDirectory;
+        std::function<Platform::Launch(const std::string&)> launchBrowser;
+        std::function<Platform::Launch(const std::string&)> launchBrowserWithLocalFile;
     };
+    // What a link that cannot open is called in its message.
+    static constexpr const char* kManualName = "the manual";
+    static constexpr const char* kWebPageName = "the web page";
+    static constexpr const char* kUserPresetsName = "the user presets folder";
+    static constexpr const char* kUserThemesName = "the user themes folder";
     static Launcher platformLauncher();
 
     ToolBar(PresetManager& presetManager, EditorToPluginCoreInterface& core, ToolBarListener& listener,
@@ -106,6 +113,8 @@ public:
     CKickTwiceZoom* getZoomButton() const { return zoomButton; }
     // The old-bank file selector while it runs.
     CNewFileSelector* getFileSelector() const { return fileSelector.get(); }
+    // What watches the links opened since the editor opened (null before the first).
+    LaunchWatcher* getLaunchWatcher() const { return launchWatcher; }
 
 private:
     void addMainMenuEntries(int optionBits);
@@ -122,6 +131,9 @@ private:
     void showDiagnosticLog();
     void showLog(const char* title, Platform::Logger& log);
     void showTimedMessage(const CRect& area, const std::string& message);
+    // Starts the opener on target and has a failure reported in the editor and the log.
+    void openLink(const char* what, const std::string& target,
+                  const std::function<Platform::Launch(const std::string&)>& opener);
     // The manager's category index of a category menu entry, and back; −1 when there is none.
     long categoryOfEntry(int entry) const;
     int entryOfCategory(std::size_t category) const;
@@ -156,4 +168,5 @@ private:
     COptionMenu* themeMenu = nullptr;
     CRandWidget* randomiser = nullptr;
     CKickTwiceZoom* zoomButton = nullptr;
+    LaunchWatcher* launchWatcher = nullptr;
 };

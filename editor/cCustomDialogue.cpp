@@ -4,6 +4,7 @@
 #include "CFrame.h"
 #include "DialogLook.h"
 #include "Platform.h"
+#include "cTimedResponse.h"
 
 #include <cstring>
 
@@ -89,11 +90,32 @@ void cCustomDialogue::draw(CDrawContext* context) {
 CMouseEventResult cCustomDialogue::onMouseDown(CPoint& where, const CButtonState& buttons) {
     if (!buttons.isLeftButton() || getFrame() == nullptr) return kMouseEventHandled;
     if (hasLink() && getLinkRect().pointInside(where)) {
-        Platform::launchBrowserWithLocalFile(linkTarget);
+        if (linkOpener)
+            linkOpener(linkTarget);
+        else
+            Platform::launchBrowserWithLocalFile(linkTarget);
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     }
     dismiss();
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+}
+
+void cCustomDialogue::showError(CFrame* frame, const std::vector<std::string>& lines) {
+    if (frame == nullptr) return;
+    std::vector<const char*> texts;
+    for (const std::string& line : lines)
+        texts.push_back(line.c_str());
+    CView* previous = frame->getModalView();
+    if (dynamic_cast<cTimedResponse*>(previous) != nullptr) previous = nullptr;
+    if (previous != nullptr) previous->remember();
+    auto* error = new cCustomDialogue(frame->getViewSize(), "Error", texts.data(),
+                                      static_cast<int>(texts.size()), nullptr, previous);
+    if (previous != nullptr) previous->forget(); // the dialogue holds its own reference now
+    frame->setModalView(nullptr);
+    if (frame->setModalView(error))
+        frame->setFocusView(error);
+    else
+        error->forget();
 }
 
 void cCustomDialogue::dismiss() {

@@ -3,6 +3,7 @@
 #include "CView.h"
 #include "SharedPointer.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,15 @@ public:
     cCustomDialogue(const CRect& size, const char* title, const char* const* lines, int count,
                     const char* linkDocument, CView* previousModalView);
     ~cCustomDialogue() override;
+
+    // An "Error" dialogue over whatever the frame shows as its modal view, which comes back when the
+    // dialogue closes (a self-closing message does not: its time is up by then).
+    static void showError(CFrame* frame, const std::vector<std::string>& lines);
+
+    // Where a click on the link goes; without one the document is opened as it is.
+    void setLinkOpener(std::function<void(const std::string& document)> opener) {
+        linkOpener = std::move(opener);
+    }
 
     const std::string& getTitle() const { return title; }
     const std::vector<std::string>& getLines() const { return lines; }
@@ -41,5 +51,6 @@ private:
     std::string title;
     std::vector<std::string> lines;
     std::string linkTarget;
+    std::function<void(const std::string&)> linkOpener;
     SharedPointer<CView> previousModal;
 };

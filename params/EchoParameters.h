@@ -361,7 +361,8 @@ void writeValueText(int index, float v, ValueOf&& valueOf, char* text, unsigned 
     const Row& r = row(index);
     switch (r.text) {
     case Text::Value:
-        std::snprintf(text, maxLen, "%1.2f", static_cast<double>(v));
+        // + 0.0 turns a stored -0 into 0, so it reads "0.00" like the 0 it is.
+        std::snprintf(text, maxLen, "%1.2f", static_cast<double>(v) + 0.0);
         return;
     case Text::PlainTenths:
         std::snprintf(text, maxLen, "%1.1f", static_cast<double>(plainValue(index, v)));

@@ -1,14 +1,17 @@
 // Sections: identity · base folders · resource and bundle folders · user folders · file names ·
-// folder walk · comparison · launching programs · version text · atomic writes.
+// folder walk · comparison · launching programs · version text · reading files · atomic writes.
 
 #include "Platform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <cwchar>
 #include <cwctype>
 #include <dirent.h>
@@ -227,18 +230,34 @@ bool pathExists(const std::string& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0;
 }
+
+// The longest start of text, at most maxBytes long, that ends on a UTF-8 character boundary.
+std::size_t characterBoundaryAtMost(const std::string& text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text.size();
+    std::size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80)
+        --end;
+    return end;
+}
 } // namespace
+
+std::size_t fileNameLimit(const std::string& folder) {
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
 
 std::string buildSafeFileName(const std::string& folder, const std::string& name,
                               const std::string& extension) {
-    std::string stem = folder + "/";
+    std::string translated;
     for (const char byte : name)
-        stem += safeFileNameByte(static_cast<unsigned char>(byte));
+        translated += safeFileNameByte(static_cast<unsigned char>(byte));
+    // One byte of the name is one byte of the file name, so a boundary of the name is one here too.
+    const std::size_t limit = fileNameLimit(folder);
     for (unsigned long long number = 0;; ++number) {
-        std::string candidate = stem;
-        if (number > 0) candidate += std::to_string(number);
-        candidate += ".";
-        candidate += extension;
+        const std::string ending = (number > 0 ? std::to_string(number) : std::string()) + "." + extension;
+        const std::size_t room = limit > ending.size() ? limit - ending.size() : 0;
+        const std::string candidate =
+            folder + "/" + translated.substr(0, characterBoundaryAtMost(name, room)) + ending;
         if (!pathExists(candidate)) return candidate;
     }
 }
@@ -401,7 +420,62 @@ void keepModuleLoaded() {
     });
 }
 
-bool startDetached(const std::vector<std::string>& arguments) {
+} // namespace
+
+struct Launch::State {
+    std::atomic<Outcome> outcome{Outcome::pending};
+    std::string problem; // written before outcome becomes failed, read after it is seen
+    bool started = false;
+};
+
+Launch::Launch(std::shared_ptr<State> stateIn) : state(std::move(stateIn)) {}
+
+Launch Launch::opened() {
+    auto state = std::make_shared<State>();
+    state->started = true;
+    state->outcome = Outcome::opened;
+    return Launch(state);
+}
+
+Launch Launch::failed(const std::string& problem) {
+    auto state = std::make_shared<State>();
+    state->problem = problem;
+    state->outcome = Outcome::failed;
+    return Launch(state);
+}
+
+Launch::Outcome Launch::outcome() const {
+    return state->outcome.load(std::memory_order_acquire);
+}
+
+std::string Launch::problem() const {
+    return outcome() == Outcome::failed ? state->problem : std::string();
+}
+
+bool Launch::started() const {
+    return state->started;
+}
+
+namespace {
+
+// What xdg-open's documented exit statuses mean for the user.
+std::string exitProblem(int status) {
+    if (WIFSIGNALED(status)) return "xdg-open was ended by signal " + std::to_string(WTERMSIG(status));
+    switch (WEXITSTATUS(status)) {
+    case 2:
+        return "it does not exist (xdg-open)";
+    case 3:
+        return "no program for it was found (xdg-open)";
+    case 4:
+        return "the program xdg-open chose for it failed";
+    default:
+        return "xdg-open failed with exit status " + std::to_string(WEXITSTATUS(status));
+    }
+}
+
+} // namespace
+
+Launch startLaunch(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -434,20 +508,36 @@ bool startDetached(const std::vector<std::string>& arguments) {
     const int failure = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    if (failure != 0) return false;
+    if (failure != 0) {
+        return Launch::failed(failure == ENOENT
+                                  ? arguments[0] + " is not installed (Debian package xdg-utils)"
+                                  : arguments[0] + " could not be started (" + std::strerror(failure) + ")");
+    }
 
+    auto state = std::make_shared<Launch::State>();
+    state->started = true;
     keepModuleLoaded();
     try {
-        std::thread([child] {
+        std::thread([child, state] {
             int status = 0;
-            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            pid_t reaped = -1;
+            while ((reaped = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+            }
+            if (reaped == child && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+                state->outcome.store(Launch::Outcome::opened, std::memory_order_release);
+            } else if (reaped == child) {
+                state->problem = exitProblem(status);
+                state->outcome.store(Launch::Outcome::failed, std::memory_order_release);
             }
         }).detach();
     } catch (...) {
-        // No thread for the reaper: the program still runs; only its exit status is left unreaped.
+        // No thread for the reaper: the program still runs; only its exit status is left unreaped (and
+        // unknown: the launch stays pending).
     }
-    return true;
+    return Launch(state);
 }
+
+namespace {
 
 // xdg-open reads a leading "-" as an option; a relative path is made explicit instead.
 std::string asLocalPathArgument(const std::string& path) {
@@ -456,14 +546,14 @@ std::string asLocalPathArgument(const std::string& path) {
 }
 } // namespace
 
-bool exploreDirectory(const std::string& path) {
-    return startDetached({"xdg-open", asLocalPathArgument(path)});
+Launch exploreDirectory(const std::string& path) {
+    return startLaunch({"xdg-open", asLocalPathArgument(path)});
 }
-bool launchBrowser(const std::string& url) {
-    return startDetached({"xdg-open", url});
+Launch launchBrowser(const std::string& url) {
+    return startLaunch({"xdg-open", url});
 }
-bool launchBrowserWithLocalFile(const std::string& path) {
-    return startDetached({"xdg-open", asLocalPathArgument(path)});
+Launch launchBrowserWithLocalFile(const std::string& path) {
+    return startLaunch({"xdg-open", asLocalPathArgument(path)});
 }
 
 // ------------------------------------------------------------------------------------------ version text
@@ -485,7 +575,133 @@ std::string buildVersionString(const std::string& version) {
     return version + " AU (" + architecture + ")";
 }
 
+// ----------------------------------------------------------------------------------------- reading files
+
+FileOpenResult openRegularFileForReading(const std::string& path, int& fd) {
+    fd = -1;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return errno == ENOENT ? FileOpenResult::missing : FileOpenResult::cannotOpen;
+    // Opening a FIFO for reading waits for a writer, and opening some devices does things: neither is
+    // tried.
+    if (!S_ISREG(status.st_mode)) return FileOpenResult::notRegular;
+    const int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (opened < 0) return errno == ENOENT ? FileOpenResult::missing : FileOpenResult::cannotOpen;
+    if (::fstat(opened, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(opened);
+        return FileOpenResult::notRegular;
+    }
+    const int flags = ::fcntl(opened, F_GETFL);
+    if (flags >= 0) ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK);
+    fd = opened;
+    return FileOpenResult::opened;
+}
+
+bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string& contents) {
+    contents.clear();
+    int fd = -1;
+    if (openRegularFileForReading(path, fd) != FileOpenResult::opened) return false;
+    bool ok = true;
+    char buffer[16384];
+    while (contents.size() <= maxBytes) {
+        const std::size_t wanted = std::min(sizeof buffer, maxBytes + 1 - contents.size());
+        const ssize_t count = ::read(fd, buffer, wanted);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) ok = false;
+        if (count <= 0) break;
+        contents.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(fd);
+    if (!ok) contents.clear();
+    return ok;
+}
+
 // ----------------------------------------------------------------------------------------- atomic writes
+
+namespace {
+constexpr const char* kTemporaryMark = ".tmp-";
+
+struct PathParts {
+    std::string folder; // with its trailing "/", or empty for the current folder
+    std::string name;
+};
+PathParts splitPath(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return {{}, path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// Room for the mark, a process id and a counter (up to 20 digits each) after a temporary name's stem.
+constexpr std::size_t kTemporaryTailBytes = 46;
+std::size_t temporaryStemRoom(std::size_t limit) {
+    return limit > kTemporaryTailBytes ? limit - kTemporaryTailBytes : 0;
+}
+// The start of a temporary name for the file called name: cut (anywhere: it is never shown) so that the
+// whole temporary name fits the limit.
+std::string temporaryStem(const std::string& name, std::size_t limit) {
+    return name.substr(0, std::min(name.size(), temporaryStemRoom(limit)));
+}
+
+bool allDigits(const std::string& text, std::size_t from, std::size_t to) {
+    if (from >= to) return false;
+    for (std::size_t i = from; i < to; ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
+// The process id in "<stem>.tmp-<pid>-<n>", or 0 when name is not one of our temporary names: the stem
+// is a document's name (ending in ".yaml") or one cut to fit the limit, so a user's "notes.tmp-2024-05"
+// is never taken for one.
+long temporaryNameOwner(const std::string& name, std::size_t limit) {
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0) return 0;
+    const bool documentStem = mark >= 5 && name.compare(mark - 5, 5, ".yaml") == 0;
+    if (!documentStem && mark != temporaryStemRoom(limit)) return 0;
+    const std::size_t pidStart = mark + std::char_traits<char>::length(kTemporaryMark);
+    const std::size_t dash = name.find('-', pidStart);
+    if (dash == std::string::npos || !allDigits(name, pidStart, dash) ||
+        !allDigits(name, dash + 1, name.size()))
+        return 0;
+    if (dash - pidStart > 9 || name.size() - dash - 1 > 20) return 0;
+    return std::stol(name.substr(pidStart, dash - pidStart));
+}
+
+class StaleTemporarySweep : public DirTreeCallback {
+public:
+    explicit StaleTemporarySweep(const std::string& ofFile) : ofFile(ofFile) {}
+    void handleFile(const std::string& path) override {
+        if (!ofFile.empty()) {
+            const PathParts parts = splitPath(path);
+            const std::string ours = temporaryStem(ofFile, fileNameLimit(parts.folder)) + kTemporaryMark;
+            if (parts.name.compare(0, ours.size(), ours) != 0) return;
+        }
+        if (isStaleTemporaryFile(path)) ::unlink(path.c_str());
+    }
+    std::uintptr_t enterDirectory(const std::string&) override { return 0; }
+    void leaveDirectory(std::uintptr_t) override {}
+
+private:
+    std::string ofFile;
+};
+} // namespace
+
+bool isStaleTemporaryFile(const std::string& path) {
+    const PathParts parts = splitPath(path);
+    const long owner = temporaryNameOwner(parts.name, fileNameLimit(parts.folder));
+    if (owner <= 0) return false;
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    const double age = std::difftime(std::time(nullptr), status.st_mtime);
+    if (age > static_cast<double>(kStaleTemporaryMaxSeconds)) return true;
+    // kill with signal 0 only asks whether the process exists (EPERM: it does, as another user's).
+    const bool ownerGone = ::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH;
+    return ownerGone && age > static_cast<double>(kStaleTemporaryGraceSeconds);
+}
+
+void removeStaleTemporaryFiles(const std::string& folder, unsigned depthLimit, const std::string& ofFile) {
+    StaleTemporarySweep sweep(ofFile);
+    forEachFileInDir(folder, sweep, nullptr, depthLimit);
+}
 
 bool getFileStamp(const std::string& path, FileStamp& stamp) {
     struct stat status {};
@@ -499,30 +715,35 @@ FileWriteResult writeFileAtomically(const std::string& path, const std::string& 
     static std::atomic<unsigned> counter{0};
     // Same folder as the target, so the rename never crosses file systems; the name does not end in an
     // extension the loaders look for, so a leftover from a crash is never read as a preset.
+    const PathParts parts = splitPath(path);
+    const std::string stem = parts.folder + temporaryStem(parts.name, fileNameLimit(parts.folder));
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+        temporary = stem + kTemporaryMark + std::to_string(getpid()) + "-" + std::to_string(++counter);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return FileWriteResult::cannotCreate;
 
-    bool ok = true;
+    int failure = 0;
     std::size_t written = 0;
-    while (ok && written < contents.size()) {
+    while (failure == 0 && written < contents.size()) {
         const ssize_t count = ::write(fd, contents.data() + written, contents.size() - written);
         if (count < 0 && errno == EINTR) continue;
-        if (count <= 0)
-            ok = false;
+        if (count < 0)
+            failure = errno;
+        else if (count == 0)
+            failure = EIO;
         else
             written += static_cast<std::size_t>(count);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
+    if (failure == 0 && ::fsync(fd) != 0) failure = errno;
+    if (::close(fd) != 0 && failure == 0) failure = errno;
+    if (failure == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
+    if (failure != 0) {
         ::unlink(temporary.c_str());
+        errno = failure;
         return FileWriteResult::writeFailed;
     }
     return FileWriteResult::written;

@@ -1,7 +1,7 @@
 #pragma once
 
 // Sections: identity · folders · file names and folder walks · comparison · showing things to the user ·
-// version text · atomic file writes.
+// version text · reading files · atomic file writes.
 //
 // Linux mapping of the folder roles:
 //   bundle resources  <bundle>/Contents/Resources/, the bundle being the running module's file minus its
@@ -17,7 +17,9 @@
 #include "DirTreeCallback.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace Platform {
 
@@ -53,9 +55,12 @@ std::string getPreferencesFilePath(const std::string& domain);
 std::string appendPathComponent(const std::string& folder, const std::string& name);
 // A path in folder for a file that does not exist yet: the name with unsafe bytes translated (every byte
 // from 0x80 becomes "@", "/" and "\" become "%", so the result never leaves the folder), then a number
-// from 1 when needed, then "." and the extension.
+// from 1 when needed, then "." and the extension. A name too long for the folder's file-name limit is cut
+// at the last UTF-8 character boundary that fits (only the file name: the document keeps the whole name).
 std::string buildSafeFileName(const std::string& folder, const std::string& name,
                               const std::string& extension);
+// The longest file name (in bytes) the file system of folder takes; 255 when it does not say.
+std::size_t fileNameLimit(const std::string& folder);
 // Visits regular files (suffix null: all of them) in directory-listing order; depthLimit 0 is
 // unlimited, 1 is this folder only. Folders starting with "." and symbolic links are skipped.
 void forEachFileInDir(const std::string& folder, DirTreeCallback& callback, const char* suffix,
@@ -73,18 +78,68 @@ bool getFileStamp(const std::string& path, FileStamp& stamp);
 // [any-thread] −1, 0 or 1: the user's collation order (LC_COLLATE) of the case-folded texts.
 int utf8CaseInsensitiveCompare(const std::string& left, const std::string& right);
 
-// [ui-thread] Each starts xdg-open with one argument (never through a shell) and returns at once; true
-// when the program could be started. The child is reaped in the background, so no zombie stays.
-bool exploreDirectory(const std::string& path);
-bool launchBrowser(const std::string& url);
-bool launchBrowserWithLocalFile(const std::string& path);
+// What became of a program started to show something to the user: failed at once when it could not be
+// started, and opened or failed once it has ended (xdg-open's exit status says whether anything opened;
+// it may also run on as long as the program it started). Copies share one outcome. [any-thread]
+class Launch {
+public:
+    enum class Outcome { pending, opened, failed };
+
+    // Outcomes known from the start (the tests' stand-ins hand these back).
+    static Launch opened();
+    static Launch failed(const std::string& problem);
+
+    Outcome outcome() const;
+    // Why it failed, for the user ("xdg-open is not installed"); empty unless failed.
+    std::string problem() const;
+    // The program could be started (whatever it does next).
+    bool started() const;
+
+    struct State;
+
+private:
+    explicit Launch(std::shared_ptr<State> state);
+    friend Launch startLaunch(const std::vector<std::string>& arguments);
+    std::shared_ptr<State> state;
+};
+
+// [ui-thread] Each starts xdg-open with one argument (never through a shell) and returns at once. The
+// child is reaped in the background, so no zombie stays; its exit status becomes the launch's outcome.
+Launch exploreDirectory(const std::string& path);
+Launch launchBrowser(const std::string& url);
+Launch launchBrowserWithLocalFile(const std::string& path);
 
 // version + " AU (" + the architecture this module was built for + ")".
 std::string buildVersionString(const std::string& version);
 
+// Every file the product reads from a path a user or another program controls (presets, themes,
+// preferences, the renderer's inputs) goes through these: a FIFO, a device or a socket there is refused
+// before anything waits on it, so no host hangs at a scan. The path is checked with stat, then opened
+// non-blocking and checked again on the descriptor (a file swapped in between is refused too).
+enum class FileOpenResult { opened, missing, notRegular, cannotOpen };
+// On opened, fd is a close-on-exec descriptor in blocking mode again; the caller closes it.
+FileOpenResult openRegularFileForReading(const std::string& path, int& fd);
+// The whole file, or its first maxBytes + 1 bytes when it is larger (so the caller sees it is too
+// large without it being read whole); false when it cannot be opened, is no regular file or a read fails.
+bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string& contents);
+
 enum class FileWriteResult { written, cannotCreate, writeFailed };
 // Writes contents to a temporary file in the same folder and renames it over path, so an interrupted or
-// failed write leaves the file that was there untouched.
+// failed write leaves the file that was there untouched. The temporary file is "<name>.tmp-<pid>-<n>",
+// <name> cut so that it fits the file-name limit; on failure errno says why.
 FileWriteResult writeFileAtomically(const std::string& path, const std::string& contents);
+
+// Temporary files of writeFileAtomically that a crash left behind: ours by their name, and stale when
+// the process that wrote one is gone and it is over kStaleTemporaryGraceSeconds old (a save takes well
+// under a second; the grace covers a process of another PID namespace sharing the folder), or when it is
+// over kStaleTemporaryMaxSeconds old whatever its number (a process id is reused in time). Regular files
+// only; links, folders and every other name are left alone.
+inline constexpr long kStaleTemporaryGraceSeconds = 60;
+inline constexpr long kStaleTemporaryMaxSeconds = 3600;
+bool isStaleTemporaryFile(const std::string& path);
+// Removes the stale temporary files in folder (and its subfolders, depthLimit as forEachFileInDir);
+// with ofFile given, only those of the file of that name.
+void removeStaleTemporaryFiles(const std::string& folder, unsigned depthLimit,
+                               const std::string& ofFile = {});
 
 } // namespace Platform

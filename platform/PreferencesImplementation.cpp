@@ -8,8 +8,6 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace Platform {
@@ -44,20 +42,19 @@ PreferenceValue valueFromScalar(const YAML::Node& node) {
     return text;
 }
 
+// A FIFO or a device at the preferences path is no preferences file: it is never waited on.
 bool readWholeFile(const std::string& path, std::string& text) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxYamlDocumentBytes) return false;
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return true;
+    return readRegularFile(path, kMaxYamlDocumentBytes, text) && text.size() <= kMaxYamlDocumentBytes;
 }
 
 } // namespace
 
 PreferencesImplementation::PreferencesImplementation(const std::string& domain)
-    : domain(domain), filePath(getPreferencesFilePath(domain)) {}
+    : domain(domain), filePath(getPreferencesFilePath(domain)) {
+    // The temporary files a crash left while this domain was saved; other files of the folder are not ours.
+    const std::filesystem::path file(filePath);
+    removeStaleTemporaryFiles(file.parent_path().string(), 1, file.filename().string());
+}
 
 std::map<std::string, PreferenceValue> PreferencesImplementation::readAll() const {
     std::map<std::string, PreferenceValue> entries;

@@ -1,11 +1,11 @@
 #include "YamlParser.h"
 
+#include "Platform.h"
 #include "YamlReadError.h"
 #include "YamlText.h"
 #include "YamlValueNode.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -36,9 +36,10 @@ void YamlParser::logError(int line, int column, const std::string& message) {
 }
 
 bool YamlParser::parseFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    return parse(file);
+    // Never a FIFO or a device: one in a preset or theme folder would block the host.
+    std::string text;
+    if (!Platform::readRegularFile(path, Platform::kMaxYamlDocumentBytes, text)) return false;
+    return parseText(text);
 }
 
 bool YamlParser::parseString(const std::string& text) {

@@ -1,12 +1,11 @@
 #include "FactoryBankCache.h"
 
+#include "Platform.h"
 #include "PresetYamlParser.h"
 #include "YamlParser.h"
 #include "YamlText.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string_view>
 
@@ -114,9 +113,12 @@ FactoryBankCache::read(const std::string& path, const Platform::FileStamp& stamp
     auto record = std::make_shared<Record>();
     record->stamp = stamp;
     {
-        std::ifstream file(path, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (file && !text.empty() && readWrittenForm(text, factory, record->name, record->values)) {
+        // Through the same guarded read as every document (never a FIFO swapped in since the stamp was
+        // taken, never more than a document's limit); anything unusual goes the usual way below.
+        std::string text;
+        if (Platform::readRegularFile(path, Platform::kMaxYamlDocumentBytes, text) && !text.empty() &&
+            text.size() <= Platform::kMaxYamlDocumentBytes &&
+            readWrittenForm(text, factory, record->name, record->values)) {
             record->loaded = true;
             return record;
         }

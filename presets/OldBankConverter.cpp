@@ -5,7 +5,6 @@
 #include "PresetManager.h"
 #include "ProgramFactory.h"
 
-#include <fstream>
 #include <sys/stat.h>
 #include <vector>
 
@@ -38,8 +37,7 @@ void OldBankConverter::requestPresetsFileConversion(const char* path, Platform::
     // The size decides before anything is read, so a huge file of the wrong kind is never loaded.
     struct stat status {};
     const bool readable = ::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
-    std::ifstream input(file, std::ios::binary);
-    if (!readable || !input) {
+    if (!readable) {
         logger.addMessage("Could not read anything from the selected file.");
         return;
     }
@@ -67,13 +65,13 @@ void OldBankConverter::requestPresetsFileConversion(const char* path, Platform::
         return;
     }
 
-    std::vector<unsigned char> data(size);
-    input.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size));
-    if (static_cast<std::size_t>(input.gcount()) != size) {
+    // Read only as the regular file it was (never a FIFO swapped in since, which would block the editor).
+    std::string data;
+    if (!Platform::readRegularFile(file, size, data) || data.size() != size) {
         logger.addMessage("Could not read anything from the selected file.");
         return;
     }
-    convertPresets(data.data() + start, length, true, logger);
+    convertPresets(reinterpret_cast<const unsigned char*>(data.data()) + start, length, true, logger);
 }
 
 void OldBankConverter::convertPresets(const unsigned char* data, std::size_t length, bool saveAsUserPresets,

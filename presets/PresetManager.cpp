@@ -71,7 +71,10 @@ void PresetManager::loadPresets() {
 
     factory.createUserPrograms();
     YamlFileCallback userFiles(*this, kUserPresetsCategory);
-    Platform::forEachFileInDir(Platform::getPresetsDirectory(true), userFiles, kPresetFileSuffix, 0);
+    const std::string userFolder = Platform::getPresetsDirectory(true);
+    // What a crash in the middle of an earlier save left behind goes now.
+    Platform::removeStaleTemporaryFiles(userFolder, 0);
+    Platform::forEachFileInDir(userFolder, userFiles, kPresetFileSuffix, 0);
 
     loading = false;
     if (programs.empty()) {

@@ -4,6 +4,7 @@
 #include "YamlText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -125,6 +126,9 @@ bool ProgramFactory::saveProgramToYamlFile(const Program* program, const std::st
         logger.addMessage("Failed to create preset file " + path + " for program " + program->getName());
         return false;
     case Platform::FileWriteResult::writeFailed:
+        // A full disk, a quota, an I/O error: the old file is still there, and the log says why.
+        logger.addMessage("Failed to write preset file " + path + " for program " + program->getName() +
+                          ": " + std::strerror(errno));
         return false;
     }
     return false;

@@ -3,19 +3,24 @@
 # Usage: scripts/deps.sh [build|test]
 set -euo pipefail
 
-# What building the plug-ins and the command-line programs needs (scripts/main.sh).
+# What building the plug-ins and the command-line programs needs (scripts/main.sh), and xdg-open, with
+# which the editor opens the manual, the user folders and the web page.
 packages=(
     build-essential cmake pkg-config
     libyaml-cpp-dev
     libcairo2-dev libx11-dev libfreetype-dev libfontconfig-dev
     libsndfile1-dev lv2-dev
+    xdg-utils
     libjack-jackd2-dev
 )
-# What only the tests, benchmarks and fuzz programs need (scripts/test.sh).
+# What only the tests, benchmarks and fuzz programs need (scripts/test.sh), including every real host the
+# checks in tests/hosts/ drive: Ardour 7 (headless and GUI), jalv with JACK and ecasound, lv2file,
+# Qtractor, and the X tools and ImageMagick the GUI checks click and compare with.
 if [ "${1:-build}" = test ]; then
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev
                clang clang-format libclang-rt-14-dev llvm xvfb x11-utils xauth fonts-dejavu-core lilv-utils liblilv-dev sordi
-               valgrind python3 jackd2)
+               valgrind python3
+               ardour jalv jackd2 ecasound lv2file qtractor xdotool imagemagick util-linux)
 fi
 
 missing=()

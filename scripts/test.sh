@@ -2,7 +2,8 @@
 # Checks the formatting, then builds everything and runs every test, three ways; installs missing Debian
 # packages first. Every build treats compiler warnings as errors.
 #   0.                  every C/C++ file is as clang-format (the root .clang-format) would write it.
-#   1. build/           Release: the whole suite.
+#   1. build/           Release: the whole suite, every real-host check included (scripts/deps.sh test
+#                       installs the hosts, and CALVANE_REQUIRE_REAL_HOSTS=1 makes a missing one fail).
 #   2. build-sanitize/  AddressSanitizer + UndefinedBehaviorSanitizer (g++): the whole suite again; the
 #                       content render check runs its quick form; real-host and valgrind runs skip.
 #   3. build-tsan/      ThreadSanitizer (g++): the whole suite again, the four-thread instance test
@@ -28,7 +29,7 @@ step "Release build and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCALVANE_BUILD_TESTS=ON -DCALVANE_BUILD_BENCH=ON \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+CALVANE_REQUIRE_REAL_HOSTS=1 ctest --test-dir build --output-on-failure -j "$jobs"
 
 # -O1 keeps the reports exact and the build quick; -g1 gives reports their file and line.
 checkingFlags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"

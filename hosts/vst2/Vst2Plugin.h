@@ -71,6 +71,8 @@ public:
     VstInt32 getNumMidiInputChannels() override { return 1; }
     VstInt32 getNumMidiOutputChannels() override { return 0; }
     bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
+    // Hosts file a plug-in that answers "unknown" apart from their effects (Ardour under "Unknown").
+    VstInt32 getPlugCategory() override { return kPlugCategEffect; }
     VstInt32 startProcess() override { return 0; }
     VstInt32 stopProcess() override { return 0; }
 

@@ -1,3 +1,4 @@
+#include "SpecialFiles.h"
 #include "ThemeTestBench.h"
 
 namespace {
@@ -121,6 +122,17 @@ TEST(ThemeFile, ThemesTakeTheModeTheyWereLoadedIn) {
     EXPECT_TRUE(bench.factory.loadYamlRepresentation(file.string())->isFactory());
     bench.factory.createUserAppearances();
     EXPECT_FALSE(bench.factory.loadYamlRepresentation(file.string())->isFactory());
+}
+
+// A FIFO where a theme file should be is no theme, and nothing waits on it.
+TEST(ThemeFile, AFifoIsNoThemeAndNeverWaitedOn) {
+    ThemeTestBench bench;
+    const auto fifo = bench.userFolder / "waits.yaml";
+    testsupport::makeFifo(fifo);
+    bool loaded = true;
+    EXPECT_TRUE(testsupport::finishesWithoutWaitingOn(
+        fifo, [&] { loaded = bench.factory.loadYamlRepresentation(fifo.string()) != nullptr; }));
+    EXPECT_FALSE(loaded);
 }
 
 } // namespace

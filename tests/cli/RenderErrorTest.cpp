@@ -4,6 +4,7 @@
 
 #include "ChildProcess.h"
 #include "SoundFiles.h"
+#include "SpecialFiles.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ enum class Before {
 
 struct ErrorCase {
     const char* name;
-    // Placeholders: {stereo} {three} {rate8k} {text} {broken} {noname} {missing} {dir} {out} (=
+    // Placeholders: {stereo} {three} {rate8k} {text} {broken} {noname} {missing} {fifo} {dir} {out} (=
     // {dir}/out.wav).
     std::vector<std::string> arguments;
     int exitCode;
@@ -44,6 +45,13 @@ const ErrorCase kCases[] = {
     {"MissingInput", {"{missing}", "{out}"}, 1, "cannot read input '{missing}': no such file"},
     {"InputNotSound", {"{text}", "{out}"}, 1, "cannot read input '{text}': not a sound file"},
     {"InputIsFolder", {"{dir}", "{out}"}, 1, "cannot read input '{dir}': is a folder"},
+    // libsndfile would wait for a writer, or read a device as sound.
+    {"InputIsFifo", {"{fifo}", "{out}"}, 1, "cannot read input '{fifo}': is not a regular file"},
+    {"InputIsDevice", {"/dev/zero", "{out}"}, 1, "cannot read input '/dev/zero': is not a regular file"},
+    {"PresetFileIsFifo",
+     {"--preset-file", "{fifo}", "{stereo}", "{out}"},
+     1,
+     "cannot use preset file '{fifo}': not a regular file"},
     {"ThreeChannels", {"{three}", "{out}"}, 1, "has 3 channels; Calvane takes mono or stereo input"},
     {"RateTooLow", {"{rate8k}", "{out}"}, 1, "has a sample rate of 8000 Hz"},
     {"UnknownPreset",
@@ -231,6 +239,7 @@ protected:
         std::ofstream(*fixtures / "broken.yaml") << "---\nPreset: {product: Calvane\n";
         std::ofstream(*fixtures / "noname.yaml") << "---\nPreset:\n  product: Calvane\n  version: 1.0.0\n  "
                                                     "format: 1\n  name:\nParams:\n  mix: 0.5\n";
+        testsupport::makeFifo(*fixtures / "input.fifo");
         stereoBytes = new std::string(readFile(*fixtures / "stereo.wav"));
     }
     static void TearDownTestSuite() {
@@ -257,6 +266,7 @@ TEST_P(RenderErrors, FailsWithMessageAndLeavesNoFile) {
                                                        {"{broken}", (*fixtures / "broken.yaml").string()},
                                                        {"{noname}", (*fixtures / "noname.yaml").string()},
                                                        {"{missing}", (*fixtures / "missing.wav").string()},
+                                                       {"{fifo}", (*fixtures / "input.fifo").string()},
                                                        {"{out}", (dir / "out.wav").string()},
                                                        {"{dir}", dir.string()}};
     const std::string previous = "not a sound, but the user's file";
@@ -279,7 +289,10 @@ TEST_P(RenderErrors, FailsWithMessageAndLeavesNoFile) {
     std::vector<std::string> arguments;
     for (const std::string& argument : testCase.arguments)
         arguments.push_back(substitute(argument, values));
-    const ChildProcess::Result result = ChildProcess::run(CALVANE_RENDER_PATH, arguments);
+    ChildProcess::Result result;
+    // A renderer that waits on the FIFO is let go (and the case fails) instead of hanging the suite.
+    EXPECT_TRUE(testsupport::finishesWithoutWaitingOn(
+        *fixtures / "input.fifo", [&] { result = ChildProcess::run(CALVANE_RENDER_PATH, arguments); }, 20.0));
 
     EXPECT_EQ(result.exitCode, testCase.exitCode) << result.err;
     EXPECT_NE(result.err.find("calvane-render: error: "), std::string::npos) << result.err;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -272,6 +273,67 @@ TEST_F(RenderTest, UserPresetsAreListedAndRendered) {
         renderQuietly({"--preset", "\xc2\xabUser presets\xc2\xbb: Mine", input.string(), path("mine.wav")},
                       dir / "mine.wav");
     EXPECT_NEAR(loudestAfterImpulse(sound, 0.02, 0.9), 0.75, 0.002);
+}
+
+// Names from preset documents and folders are printed with their control characters escaped, one line
+// per preset, and the printed form selects the preset; a stored -0 reads as 0.
+TEST_F(RenderTest, ListingsEscapeControlCharactersAndShowZeroAsZero) {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    ASSERT_NE(dataHome, nullptr);
+    const fs::path user = fs::path(dataHome) / "Audio/Presets/Calvane";
+    // The user folder holds these presets alone, and only while this test runs: a folder sorting before
+    // the factory categories would give later renders another start-up program.
+    struct Emptied {
+        fs::path folder;
+        explicit Emptied(fs::path f) : folder(std::move(f)) { clear(); }
+        ~Emptied() { clear(); }
+        void clear() const {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+            fs::create_directories(folder, ignored);
+        }
+    } emptied(user);
+    const std::string mine = "\xc2\xabUser presets\xc2\xbb: ";
+    struct Case {
+        std::string folder;   // below the user presets folder; empty: the folder itself
+        std::string yamlName; // as the document writes it
+        std::string listed;   // as --list-presets prints it
+    };
+    const Case cases[] = {
+        {"", "\"\\e[2J\\e[31mRed\"", mine + "\\x1b[2J\\x1b[31mRed"},
+        {"", "\"nul\\0inside\"", mine + "nul\\x00inside"},
+        {"", "\"two\\nlines\\tand\\rmore\"", mine + "two\\nlines\\tand\\rmore"},
+        {"", "\"del\\x7f c1\\x9b\"", mine + "del\\x7f c1\\u009b"},
+        {"Live\nSet", "Stage", "Live\\nSet: Stage"},
+        {"bad\xff", "Byte", "bad\\xff: Byte"},
+        {"", "Caf\xc3\xa9 \xe2\x80\x94 ok", mine + "Caf\xc3\xa9 \xe2\x80\x94 ok"},
+    };
+    std::map<std::string, std::string> zeros = kSingleEcho;
+    zeros["dry"] = "-0";
+    zeros["mix"] = "-0.0";
+    int file = 0;
+    for (const Case& c : cases)
+        writePreset(user / c.folder / ("p" + std::to_string(file++) + ".yaml"), c.yamlName, zeros);
+
+    const auto listing = render({"--list-presets"});
+    ASSERT_EQ(listing.exitCode, 0) << listing.err;
+    std::vector<std::string> lines;
+    std::istringstream stream(listing.out);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    EXPECT_EQ(lines.size(), 52u + std::size(cases)) << "one line per preset";
+    for (const std::string& line : lines)
+        for (const char byte : line)
+            EXPECT_FALSE(static_cast<unsigned char>(byte) < 0x20 || byte == 0x7f) << line;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listed);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.listed), lines.end()) << listing.out;
+        const auto shown = render({"--preset", c.listed, "--list-params"});
+        ASSERT_EQ(shown.exitCode, 0) << shown.err;
+        EXPECT_NE(shown.out.find("\n   32  dry          0.8       0         0.00\n"), std::string::npos)
+            << shown.out;
+        EXPECT_NE(shown.out.find("\n    1  mix          0.5       0         0.00\n"), std::string::npos);
+    }
 }
 
 TEST_F(RenderTest, MonoInputFeedsBothInputsAtTheInputsRate) {

@@ -174,6 +174,40 @@ TEST(EngineRobustness, InvalidInputSamplesDoNotPoisonTheEcho) {
     EXPECT_TRUE(allFiniteWithin(after, 100.0f));
 }
 
+// A wild input sample is no audio (infinite, NaN) or is limited to ±8 (+18 dBFS): the engine plays exactly
+// what it plays with silence or with ±8 at that sample, and one such sample cannot drive the output far
+// beyond full scale (before, 1e30 went into the echo as 1e6 and came out near 8e5). Odd blocks run the
+// scalar path, whole ones the four-at-a-time path.
+TEST(EngineRobustness, AWildInputSampleIsSilenceOrPlaysAsTheLimit) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float wild;
+        float playsAs;
+    };
+    const Case cases[] = {{inf, 0.0f},     {-inf, 0.0f},      {std::nanf(""), 0.0f}, {1e30f, 8.0f},
+                          {-1e30f, -8.0f}, {3e38f, 8.0f},     {9.0f, 8.0f},          {-8.5f, -8.0f},
+                          {7.5f, 7.5f},    {-1e-30f, -1e-30f}};
+    const auto render = [](float sample, int block) {
+        Harness h(48000.0, everythingOn());
+        std::vector<float> left = noise(48000 * 3, 0.25f);
+        std::vector<float> right = noise(48000 * 3, 0.25f, 777u);
+        left[4801] = sample;
+        right[9602] = sample;
+        std::vector<float> outL, outR;
+        h.process(left, right, outL, outR, block);
+        outL.insert(outL.end(), outR.begin(), outR.end());
+        return outL;
+    };
+    for (const int block : {256, 7}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.wild << " in blocks of " << block);
+            const std::vector<float> out = render(c.wild, block);
+            EXPECT_TRUE(out == render(c.playsAs, block));
+            EXPECT_TRUE(allFiniteWithin(out, 16.0f));
+        }
+    }
+}
+
 // The editor sets values while the audio thread processes: no lock, no torn coefficient set, and every
 // value lands.
 TEST(EngineRobustness, ValuesFromAnotherThreadDuringProcessing) {

@@ -353,6 +353,8 @@ std::vector<Scenario> scenarios() {
          0x895f22fefb6d7fe2ull});
 
     // Loud noise with invalid samples, then a long silence: the flushing paths, full feedback with pitch.
+    // The invalid samples play as 0, 0, 0 and 8 (the input limit): the hash is the one the engine rendered
+    // with those values in their place before infinities became silence and the limit came down from 1e6.
     list.push_back({"silent-tail-after-loud-input-48k",
                     48000.0,
                     {{kFeed2, 1.0f}, {kPitch2, 0.75f}, {kDepth1, 0.5f}, {kTapeComp, 1.0f}},
@@ -372,7 +374,7 @@ std::vector<Scenario> scenarios() {
                         left[300] = -inf;
                         right[400] = 3e38f;
                     },
-                    0x03bc9290f558384aull});
+                    0xafb3aab4709d0be0ull});
 
     // The host changes the rate while stopped: 44.1 kHz, then 16 kHz (runs as 22.05 kHz), then 96 kHz.
     list.push_back({"sample-rate-changes",

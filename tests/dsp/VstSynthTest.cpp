@@ -152,6 +152,7 @@ TEST(VstSynth, ValueTexts) {
         {kLinkFilters, 0.0f, {}, "0.00"},
         {kCrossFeed, 0.3f, {}, "0.30"},
         {kDry, 0.8f, {}, "0.80"},
+        {kDry, -0.0f, {}, "0.00"}, // a host or preset may send -0
         {kTapeComp, 0.5f, {}, "0.50"},
         {kDrift, 0.0f, {}, "0.00"},
         {kEnvTime1, 0.5f, {}, "0"},

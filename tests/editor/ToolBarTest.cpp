@@ -15,6 +15,7 @@
 #include "CRandWidget.h"
 #include "CSimpleLabel.h"
 #include "GlyBackgroundBitmap.h"
+#include "LaunchWatcher.h"
 #include "MultiActionDialogButton.h"
 #include "PanelLayout.h"
 #include "PresetManager.h"
@@ -28,14 +29,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using editortest::InstanceBench;
 using namespace toolbartest;
+namespace fs = std::filesystem;
 
 // ---------------------------------------------------------------------------------------------------
 // Fixtures
@@ -366,6 +374,139 @@ TEST_F(ToolBarTest, CreditsShowTheAboutLinesAndStayOpenForTheManual) {
     bench.window().click(CPoint(100, 100));
     bench.editor->idle();
     EXPECT_EQ(bench.frame()->getModalView(), nullptr);
+}
+
+// A link that cannot open says so: an "Error" dialogue over whatever is shown (the credits come back
+// when it closes) and a line in the log. Before, nothing happened at all.
+TEST_F(ToolBarTest, LinksThatCannotOpenSaySoInTheEditorAndTheLog) {
+    const std::string problem = "xdg-open is not installed (Debian package xdg-utils)";
+    const LoneToolBar first; // sets the resource folder the manual is found in
+    const std::string manual = Platform::getPathForAppResource("Docs+PNGs/Calvane.html");
+    struct Case {
+        const char* link;
+        std::string what;
+        std::string target;
+        std::function<void(LoneToolBar&)> click;
+        bool overTheCredits;
+    };
+    const Case cases[] = {
+        {"help icon", "the manual", manual,
+         [](LoneToolBar& lone) {
+             lone.window().click(lone.toolBar.getHelpLink()->getViewSize().getCenter());
+         },
+         false},
+        {"credits' manual link", "the manual", manual,
+         [](LoneToolBar& lone) {
+             choose(lone.window(), *lone.toolBar.getMainMenu(), "about and help");
+             auto* credits = dynamic_cast<cCustomDialogue*>(lone.frame->getModalView());
+             ASSERT_NE(credits, nullptr);
+             lone.window().render(); // places the link
+             lone.window().click(credits->getLinkRect().getCenter());
+         },
+         true},
+        {"explore user presets", "the user presets folder", Platform::getPresetsDirectory(true),
+         [](LoneToolBar& lone) {
+             choose(lone.window(), *lone.toolBar.getMainMenu(), "explore user presets");
+         },
+         false},
+        {"explore user appearance themes", "the user themes folder", Platform::getAppearanceDirectory(true),
+         [](LoneToolBar& lone) {
+             choose(lone.window(), *lone.toolBar.getMainMenu(), "explore user appearance themes");
+         },
+         false},
+        {"web site", "the web page", ToolBar::kWebPage,
+         [](LoneToolBar& lone) { choose(lone.window(), *lone.toolBar.getMainMenu(), ToolBar::kWebSiteName); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        LoneToolBar lone;
+        lone.launches.failure = problem;
+        c.click(lone);
+        ASSERT_EQ(lone.launches.count(), 1u);
+        auto* error = dynamic_cast<cCustomDialogue*>(lone.frame->getModalView());
+        ASSERT_NE(error, nullptr) << "nothing said in the editor";
+        EXPECT_EQ(error->getTitle(), "Error");
+        EXPECT_EQ(error->getLines(),
+                  (std::vector<std::string>{"Could not open " + c.what + ":", c.target, problem + "."}));
+        const std::vector<std::string>& log = lone.instance.core->getLogger().getMessages();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "Failed to open " + c.what + " " + c.target + ": " + problem);
+        lone.window().render();
+        lone.window().click(CPoint(100, 100));
+        CView* after = lone.frame->getModalView();
+        if (c.overTheCredits) {
+            ASSERT_NE(dynamic_cast<cCustomDialogue*>(after), nullptr);
+            EXPECT_EQ(dynamic_cast<cCustomDialogue*>(after)->getTitle(), "Credits");
+        } else {
+            EXPECT_EQ(after, nullptr);
+        }
+    }
+}
+
+// xdg-open that starts but fails is reported when it ends, at the editor's next idle; one that opens,
+// or still runs when the watch is over (it waits for the browser it started), says nothing. The stand-in
+// waits for "go" before it does what its case says, so the click surely returns first.
+TEST_F(ToolBarTest, AnXdgOpenThatFailsLaterIsReportedAtTheNextIdle) {
+    const fs::path folder = testsupport::makeTemporaryFolder("failing-opener");
+    const std::string savedPath = std::getenv("PATH");
+    setenv("PATH", (folder.string() + ":" + savedPath).c_str(), 1);
+    struct Case {
+        const char* script;
+        const char* problem; // null: nothing to report
+        bool ends;           // within the watch
+    };
+    const Case cases[] = {
+        {"exit 3", "no program for it was found (xdg-open)", true},
+        {"exit 0", nullptr, true},
+        {"sleep 2", nullptr, false}, // longer than the rest of the case takes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        fs::remove(folder / "go");
+        fs::remove(folder / "seen");
+        // The stand-in gives up waiting after 5 s, so none outlives the test for long.
+        std::ofstream(folder / "xdg-open") << "#!/bin/sh\ni=0\nwhile [ ! -e '" << (folder / "go").string()
+                                           << "' ] && [ $i -lt 250 ]; do sleep 0.02; i=$((i + 1)); done\n"
+                                           << "touch '" << (folder / "seen").string() << "'\n"
+                                           << c.script << "\n";
+        fs::permissions(folder / "xdg-open", fs::perms::owner_all);
+        InstanceBench bench;
+        ASSERT_TRUE(bench.open());
+        ToolBar& toolBar = bench.editor->getToolBar();
+        const std::string manual = Platform::getPathForAppResource("Docs+PNGs/Calvane.html");
+        bench.window().click(toolBar.getHelpLink()->getViewSize().getCenter());
+        bench.editor->idle();
+        EXPECT_EQ(bench.frame()->getModalView(), nullptr) << "xdg-open has not ended yet";
+        ASSERT_NE(toolBar.getLaunchWatcher(), nullptr);
+        EXPECT_EQ(toolBar.getLaunchWatcher()->pendingCount(), 1u);
+        std::ofstream(folder / "go") << "";
+        for (int wait = 0; wait < 250 && !fs::exists(folder / "seen"); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Real time for xdg-open to end (50 ms a step), the editor's time for the watch (100 ms a step,
+        // short of its end while xdg-open may still be ending).
+        for (int step = 0; step < 90 && c.ends && toolBar.getLaunchWatcher()->pendingCount() > 0; ++step) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            clock.advance(100);
+            bench.editor->idle();
+        }
+        EXPECT_EQ(toolBar.getLaunchWatcher()->pendingCount(), c.ends ? 0u : 1u);
+        // Then to the watch's end.
+        clock.advance(LaunchWatcher::kWatchMs);
+        bench.editor->idle();
+        EXPECT_EQ(toolBar.getLaunchWatcher()->pendingCount(), 0u);
+        auto* error = dynamic_cast<cCustomDialogue*>(bench.frame()->getModalView());
+        if (c.problem == nullptr) {
+            EXPECT_EQ(error, nullptr);
+            continue;
+        }
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->getLines(), (std::vector<std::string>{"Could not open the manual:", manual,
+                                                               std::string(c.problem) + "."}));
+        EXPECT_EQ(bench.core->getLogger().getMessages().back(),
+                  "Failed to open the manual " + manual + ": " + c.problem);
+    }
+    setenv("PATH", savedPath.c_str(), 1);
 }
 
 TEST_F(ToolBarTest, TheExtraLineComesLast) {

@@ -99,10 +99,13 @@ struct LaunchRecorder {
     std::vector<std::string> browsed;
     std::vector<std::string> localFiles;
 
+    // What every launch answers: opened, or failed with this problem when it is not empty.
+    std::string failure;
+
 private:
-    static bool note(std::vector<std::string>& list, const std::string& text) {
+    Platform::Launch note(std::vector<std::string>& list, const std::string& text) const {
         list.push_back(text);
-        return true;
+        return failure.empty() ? Platform::Launch::opened() : Platform::Launch::failed(failure);
     }
 };
 

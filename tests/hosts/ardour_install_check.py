@@ -17,6 +17,8 @@ output folder changes.
 usage: ardour_install_check.py REPO_DIR BUILD_DIR OUT_DIR
 Exit status 0 when Ardour finds and loads Calvane, 1 when not, 77 when Ardour is not installed or the
 machine allows no private mount namespace (root and unshare are needed).
+With CALVANE_REQUIRE_REAL_HOSTS=1 (the test command sets it) a missing Ardour fails (1); the mount
+namespace stays a skip, as it is a matter of rights, not of the host.
 """
 import os
 import shutil
@@ -28,6 +30,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import ardour_vst2_check as ardour_check  # noqa: E402  (the private Ardour world and its session script)
 import ardour_vst3_check  # noqa: E402  (its VST 3 scanner run)
+from host_requirement import host_missing  # noqa: E402
 
 SKIP = 77
 LAYERED = "/usr/local/lib"
@@ -230,8 +233,7 @@ def main():
     repo, build, out = (os.path.abspath(a) for a in sys.argv[1:4])
     for tool in (ardour_check.LUASESSION, ardour_check.SCANNER):
         if not os.path.exists(tool):
-            print("SKIP: %s is not installed" % tool)
-            return SKIP
+            return host_missing("%s is not installed (apt-get install ardour)" % tool)
     if os.geteuid() != 0 or shutil.which("unshare") is None or \
             subprocess.call(["unshare", "--mount", "true"], stderr=subprocess.DEVNULL) != 0:
         print("SKIP: a private mount namespace needs root and unshare")

@@ -21,7 +21,7 @@ usage: ardour_lv2_gui_check.py BUNDLE_DIR EDITOR_RENDER OUT_DIR
   BUNDLE_DIR     the built bundle, e.g. build/lv2/Calvane.lv2 (with CalvaneUI.so)
   EDITOR_RENDER  the headless render tool (build/tests/editor/editor_render)
 Exit status 0 when every check holds, 1 when one fails, 77 when Ardour, Xvfb, xdotool or ImageMagick is
-missing.
+missing. With CALVANE_REQUIRE_REAL_HOSTS=1 (the test command sets it) a missing host fails (1).
 
 Ardour is driven by screen coordinates of its 7.3 default layout, as the VST 2.4 editor check is
 (ardour_vst2_gui_check.py, whose helpers this uses); OUT_DIR/screen-*.png shows where a failed step stood.
@@ -36,6 +36,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from ardour_vst2_check import Ardour, inject_input, log  # noqa: E402
+from host_requirement import host_missing  # noqa: E402
 from ardour_vst2_gui_check import (ARDOUR, DRIVING_TOOLS, FIRST_PROCESSOR, HOST_TOOLS, LUASESSION,  # noqa: E402
                                    MIX_BUTTON_FROM_RIGHT, Display, Failure, missing_tools, save_session, stop,
                                    wait_until, wait_for_main_window, write_gui_config)
@@ -171,8 +172,7 @@ def main():
     if not os.path.exists(ARDOUR) or not os.path.exists(LUASESSION):
         missing.append("ardour")
     if missing:
-        print("missing %s: Ardour LV2 UI check skipped" % ", ".join(missing))
-        return 77
+        return host_missing("missing %s for the Ardour LV2 UI check" % ", ".join(missing))
     missing = missing_tools(DRIVING_TOOLS)
     if missing:
         print("FAIL: Ardour and Xvfb are here but %s missing (apt-get install xdotool x11-utils imagemagick)"

@@ -8,7 +8,8 @@ rendered audio must come back identical (null test).
 
 usage: ardour_vst2_check.py BUNDLE_DIR [OUT_DIR]
   BUNDLE_DIR  the built bundle, e.g. build/Calvane.vst
-Exit status 0 when every check holds, 1 when one fails, 77 when Ardour is not installed.
+Exit status 0 when every check holds, 1 when one fails, 77 when Ardour is not installed
+(1 with CALVANE_REQUIRE_REAL_HOSTS=1, as the test command sets it).
 """
 import math
 import os
@@ -18,6 +19,9 @@ import subprocess
 import sys
 import time
 import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from host_requirement import host_missing  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LUASESSION = "/usr/lib/ardour7/luasession"
@@ -225,8 +229,7 @@ def main():
         print(__doc__)
         return 64
     if not os.path.exists(LUASESSION):
-        print("Ardour 7 is not installed (apt-get install ardour): real-host check skipped")
-        return 77
+        return host_missing("Ardour 7 is not installed (apt-get install ardour)")
     bundle = os.path.abspath(sys.argv[1])
     out = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "ardour-check")
     shutil.rmtree(out, ignore_errors=True)

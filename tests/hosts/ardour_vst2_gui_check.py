@@ -14,7 +14,8 @@ usage: ardour_vst2_gui_check.py BUNDLE_DIR EDITOR_RENDER OUT_DIR
   BUNDLE_DIR     the built bundle, e.g. build/Calvane.vst
   EDITOR_RENDER  the headless render tool (build/tests/editor/editor_render)
 Exit status 0 when every check holds, 1 when one fails (also when xdotool, the X utilities or ImageMagick
-are missing beside Ardour and Xvfb), 77 when Ardour or Xvfb is missing.
+are missing beside Ardour and Xvfb), 77 when Ardour or Xvfb is missing (1 with
+CALVANE_REQUIRE_REAL_HOSTS=1, as the test command sets it).
 
 Ardour is driven by screen coordinates of its 7.3 default layout on a 1600x1000 screen (the "Mix" button,
 the first processor of the first strip), as the host recipes in the shared tools found them; when a step
@@ -33,6 +34,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from ardour_vst2_check import LUASESSION, Ardour, log  # noqa: E402
+from host_requirement import host_missing  # noqa: E402
 
 ARDOUR = "/usr/bin/ardour"
 HOST_TOOLS = ("Xvfb",)  # without these (or Ardour) the check is skipped
@@ -369,8 +371,7 @@ def main():
     if not os.path.exists(ARDOUR) or not os.path.exists(LUASESSION):
         missing.append("ardour")
     if missing:
-        print("missing %s: Ardour GUI check skipped" % ", ".join(missing))
-        return 77
+        return host_missing("missing %s for the Ardour GUI check" % ", ".join(missing))
     missing = missing_tools(DRIVING_TOOLS)
     if missing:
         print("FAIL: Ardour and Xvfb are here but %s missing (apt-get install xdotool x11-utils imagemagick)"

@@ -11,7 +11,8 @@ byte, so always the first).
 
 usage: ardour_vst3_check.py BUNDLE_DIR [OUT_DIR]
   BUNDLE_DIR  the built bundle, e.g. build/Calvane.vst3
-Exit status 0 when every check holds, 1 when one fails, 77 when Ardour is not installed.
+Exit status 0 when every check holds, 1 when one fails, 77 when Ardour is not installed
+(1 with CALVANE_REQUIRE_REAL_HOSTS=1, as the test command sets it).
 """
 import base64
 import math
@@ -26,6 +27,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from ardour_vst2_check import LUASESSION, RATE, Ardour, inject_input, log, renders_hold, write_wav  # noqa: E402
+from host_requirement import host_missing  # noqa: E402
 
 SCANNER = "/usr/lib/ardour7/ardour-vst3-scanner"
 # Ardour holds a VST 3 plug-in's parameters in their plain units (normalizedParamToPlain): pitch and
@@ -102,8 +104,7 @@ def main():
         print(__doc__)
         return 64
     if not os.path.exists(LUASESSION) or not os.path.exists(SCANNER):
-        print("Ardour 7 is not installed (apt-get install ardour): real-host check skipped")
-        return 77
+        return host_missing("Ardour 7 is not installed (apt-get install ardour)")
     bundle = os.path.abspath(sys.argv[1])
     out = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "ardour-vst3-check")
     shutil.rmtree(out, ignore_errors=True)

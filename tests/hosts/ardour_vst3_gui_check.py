@@ -13,7 +13,8 @@ usage: ardour_vst3_gui_check.py BUNDLE_DIR EDITOR_RENDER OUT_DIR
   BUNDLE_DIR     the built bundle, e.g. build/Calvane.vst3
   EDITOR_RENDER  the headless render tool (build/tests/editor/editor_render)
 Exit status 0 when every check holds, 1 when one fails (also when xdotool, the X utilities or ImageMagick
-are missing beside Ardour and Xvfb), 77 when Ardour or Xvfb is missing.
+are missing beside Ardour and Xvfb), 77 when Ardour or Xvfb is missing (1 with
+CALVANE_REQUIRE_REAL_HOSTS=1, as the test command sets it).
 
 Ardour is driven by screen coordinates of its 7.3 default layout on a 1600x1000 screen, as the VST 2.4
 check does; when a step fails, OUT_DIR/screen-*.png shows where it stood.
@@ -28,6 +29,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from ardour_vst2_check import LUASESSION, Ardour, log  # noqa: E402
+from host_requirement import host_missing  # noqa: E402
 from ardour_vst2_gui_check import (ARDOUR, DRIVING_TOOLS, FIRST_PROCESSOR, HOST_TOOLS,  # noqa: E402
                                    MIX_BUTTON_FROM_RIGHT, Display, Failure, missing_tools, save_session, stop,
                                    wait_for_main_window, wait_until, write_gui_config)
@@ -131,8 +133,7 @@ def main():
     if not os.path.exists(ARDOUR) or not os.path.exists(LUASESSION):
         missing.append("ardour")
     if missing:
-        print("missing %s: Ardour GUI check skipped" % ", ".join(missing))
-        return 77
+        return host_missing("missing %s for the Ardour VST 3 GUI check" % ", ".join(missing))
     missing = missing_tools(DRIVING_TOOLS + ("identify",))
     if missing:
         print("FAIL: Ardour and Xvfb are here but %s missing (apt-get install xdotool x11-utils imagemagick)"

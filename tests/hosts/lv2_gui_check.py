@@ -18,7 +18,7 @@ usage: lv2_gui_check.py BUNDLE_DIR EDITOR_RENDER OUT_DIR
   BUNDLE_DIR     the built bundle, e.g. build/lv2/Calvane.lv2 (with CalvaneUI.so)
   EDITOR_RENDER  the headless render tool (build/tests/editor/editor_render)
 Exit status 0 when every check holds, 1 when one fails, 77 when jalv.gtk3, JACK, Xvfb, xdotool or
-ImageMagick is missing.
+ImageMagick is missing. With CALVANE_REQUIRE_REAL_HOSTS=1 (the test command sets it) a missing host fails (1).
 
 The bundle, HOME, the XDG folders, the JACK server and the X display are all private to the run.
 """
@@ -29,6 +29,8 @@ import signal
 import subprocess
 import sys
 import time
+
+from host_requirement import host_missing
 
 URI = "https://quillmark.com/lv2/calvane"
 TOOLS = ("jalv.gtk3", "jackd", "jack_lsp", "Xvfb", "xdotool", "xwininfo", "xdpyinfo", "import", "compare",
@@ -302,8 +304,7 @@ def main():
         return 64
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if missing:
-        print("missing %s: LV2 UI check skipped" % ", ".join(missing))
-        return 77
+        return host_missing("missing %s for the LV2 UI check" % ", ".join(missing))
     with_private_shm()
     bundle, render_tool, out = (os.path.abspath(a) for a in sys.argv[1:])
     if not os.path.exists(os.path.join(bundle, "CalvaneUI.so")):

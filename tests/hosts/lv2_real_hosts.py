@@ -12,6 +12,7 @@ usage: lv2_real_hosts.py HOST BUNDLE_DIR [OUT_DIR]
                        render at 90 bpm (the echo follows)
   BUNDLE_DIR  the built bundle, e.g. build/lv2/Calvane.lv2
 Exit status 0 when every check holds, 1 when one fails, 77 when the host is not installed.
+With CALVANE_REQUIRE_REAL_HOSTS=1 (the test command sets it) a missing host fails (1).
 
 Every run uses its own copy of the bundle, its own LV2_PATH and (jalv) its own JACK server; the user's
 plug-ins, JACK set-up and Ardour configuration are never touched.
@@ -27,6 +28,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from ardour_vst2_check import Ardour, inject_input, read_wav, write_wav  # noqa: E402  (the VST2 check's helpers)
+from host_requirement import SKIP, host_missing  # noqa: E402
 
 URI = "https://quillmark.com/lv2/calvane"
 RATE = 48000
@@ -118,8 +120,7 @@ def missing(*programs):
 def run_lv2file(report, bundle, out):
     absent = missing("lv2file")
     if absent:
-        print("not installed: %s (apt-get install lv2file): skipped" % " ".join(absent))
-        return 77
+        return host_missing("not installed: %s (apt-get install lv2file)" % " ".join(absent))
     env = dict(os.environ, LV2_PATH=private_bundle(out, bundle))
     source, _ = make_input(out)
     runs = [("controls", ["-p%s:%.9g" % item for item in ECHO_CONTROLS], bar_fraction_seconds(120)),
@@ -228,8 +229,7 @@ def jalv_render(report, out, lv2_path, source, frames, bpm):
 def run_jalv(report, bundle, out):
     absent = missing("jalv", "jackd", "jack_lsp", "jack_transport", "ecasound")
     if absent:
-        print("not installed: %s (apt-get install jalv jackd2 ecasound): skipped" % " ".join(absent))
-        return 77
+        return host_missing("not installed: %s (apt-get install jalv jackd2 ecasound)" % " ".join(absent))
     from lv2_gui_check import with_private_shm
     with_private_shm()
     lv2_path = private_bundle(out, bundle)
@@ -249,8 +249,7 @@ def run_jalv(report, bundle, out):
 def run_ardour(report, bundle, out):
     absent = missing(LUASESSION)
     if absent:
-        print("Ardour 7 is not installed (apt-get install ardour): skipped")
-        return 77
+        return host_missing("Ardour 7 is not installed (apt-get install ardour)")
     ardour = Ardour(out, lv2_path=private_bundle(out, bundle), attempts=4)
     session = os.path.join(out, "session")
     created = ardour.run(dict(CHECK_PHASE="create", CHECK_SESSION=session, CHECK_PLUGIN_TYPE="LV2", CHECK_PLUGIN=URI,
@@ -318,7 +317,7 @@ def main():
     started = time.time()
     report = Report(out)
     status = {"lv2file": run_lv2file, "jalv": run_jalv, "ardour": run_ardour}[host](report, bundle, out)
-    if status != 77:
+    if status != SKIP:
         report.say("%s: total %.1f s, status %d" % (host, time.time() - started, status))
     return status
 

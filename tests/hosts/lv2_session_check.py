@@ -16,7 +16,7 @@ usage: lv2_session_check.py HOST BUNDLE_DIR OUT_DIR
                       loaded again, renders exported
   BUNDLE_DIR  the built bundle, e.g. build/lv2/Calvane.lv2
 Exit status 0 when every check holds, 1 when one fails, 77 when the host, JACK, ecasound, Xvfb, xdotool
-or ImageMagick is missing.
+or ImageMagick is missing (1 with CALVANE_REQUIRE_REAL_HOSTS=1, as the test command sets it).
 
 Every program the cases end on keeps its lines' pitch shifters and the drift off: those run on their own
 clocks, so two realtime renders of the same state differ wherever they are on.
@@ -35,6 +35,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from ardour_vst2_check import Ardour, inject_input, read_wav, write_wav  # noqa: E402
 import lv2_gui_check as gui  # noqa: E402
+from host_requirement import host_missing  # noqa: E402
 
 URI = gui.URI
 RATE = 48000
@@ -275,8 +276,7 @@ def jalv_cases(session, jalv):
 def run_jalv(bundle, out):
     missing = [tool for tool in JALV_TOOLS if shutil.which(tool) is None]
     if missing:
-        print("missing %s: jalv session check skipped" % ", ".join(missing))
-        return 77
+        return host_missing("missing %s for the jalv session check" % ", ".join(missing))
     gui.with_private_shm()
     plugins = os.path.join(out, "lv2")
     shutil.copytree(bundle, os.path.join(plugins, "Calvane.lv2"))
@@ -352,8 +352,7 @@ def run_jalv(bundle, out):
 
 def run_ardour(bundle, out):
     if not os.path.exists(LUASESSION):
-        print("Ardour 7 is not installed (apt-get install ardour): skipped")
-        return 77
+        return host_missing("Ardour 7 is not installed (apt-get install ardour)")
     lv2_path = os.path.join(out, "lv2")
     shutil.copytree(bundle, os.path.join(lv2_path, "Calvane.lv2"))
     ardour = Ardour(out, lv2_path=lv2_path, attempts=4)

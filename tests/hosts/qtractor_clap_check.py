@@ -14,7 +14,8 @@ usage: qtractor_clap_check.py REPO_DIR BUILD_DIR EDITOR_RENDER ALSA_STANDIN OUT_
   EDITOR_RENDER  the headless render tool (build/tests/editor/editor_render)
   ALSA_STANDIN   the ALSA sequencer stand-in to preload (tests/hosts/qtractor/alsa_seq_standin.c, built)
 Exit status 0 when every check holds, 1 when one fails (also when JACK, xdotool, the X utilities or
-ImageMagick are missing beside Qtractor and Xvfb), 77 when Qtractor or Xvfb is missing.
+ImageMagick are missing beside Qtractor and Xvfb), 77 when Qtractor or Xvfb is missing (1 with
+CALVANE_REQUIRE_REAL_HOSTS=1, as the test command sets it).
 
 Qtractor needs an ALSA sequencer to start its engine, which machines without sound hardware lack: the
 stand-in answers its sequencer calls. Qtractor is driven by the keyboard and by positions inside its own
@@ -34,6 +35,7 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from ardour_vst2_gui_check import Display, Failure, missing_tools, stop, wait_until  # noqa: E402
+from host_requirement import host_missing  # noqa: E402
 
 QTRACTOR = "qtractor"
 HOST_TOOLS = ("qtractor", "Xvfb")  # without these the check is skipped
@@ -192,8 +194,7 @@ def main():
         return 64
     missing = missing_tools(HOST_TOOLS)
     if missing:
-        print("missing %s: Qtractor CLAP check skipped" % ", ".join(missing))
-        return 77
+        return host_missing("missing %s for the Qtractor CLAP check" % ", ".join(missing))
     missing = missing_tools(DRIVING_TOOLS)
     if missing:
         print("FAIL: Qtractor and Xvfb are here but %s missing (apt-get install jackd2 xdotool x11-utils "

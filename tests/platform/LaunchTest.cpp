@@ -83,23 +83,58 @@ protected:
 
 TEST_F(LaunchPrograms, HandOneArgumentToXdgOpenWithoutAShellAndReapTheChild) {
     const std::string hostile = "https://example.org/a b;touch " + (folder / "pwned").string() + " $(id)";
-    EXPECT_EQ(runAndCollect([&] { return Platform::launchBrowser(hostile); }), hostile + "\n");
-    EXPECT_EQ(
-        runAndCollect([&] { return Platform::launchBrowserWithLocalFile("/manual/Calvane manual.html"); }),
-        "/manual/Calvane manual.html\n");
+    EXPECT_EQ(runAndCollect([&] { return Platform::launchBrowser(hostile).started(); }), hostile + "\n");
+    EXPECT_EQ(runAndCollect([&] {
+                  return Platform::launchBrowserWithLocalFile("/manual/Calvane manual.html").started();
+              }),
+              "/manual/Calvane manual.html\n");
     // A leading dash would read as an option of xdg-open.
-    EXPECT_EQ(runAndCollect([&] { return Platform::exploreDirectory("-presets"); }), "./-presets\n");
+    EXPECT_EQ(runAndCollect([&] { return Platform::exploreDirectory("-presets").started(); }),
+              "./-presets\n");
     EXPECT_FALSE(fs::exists(folder / "pwned"));
     EXPECT_TRUE(waitFor([] { return zombieChildren() == 0; }));
 }
 
-TEST_F(LaunchPrograms, MissingProgramIsReportedAsFailure) {
+// No xdg-open: failed at once. One that fails: failed once it has ended, with what its exit status
+// means; one that succeeds: opened.
+TEST_F(LaunchPrograms, TheOutcomeIsKnownAtOnceOrWhenXdgOpenEnds) {
     const fs::path empty = folder / "empty";
     fs::create_directories(empty);
     setenv("PATH", empty.c_str(), 1);
-    EXPECT_FALSE(Platform::launchBrowser("https://example.org"));
-    EXPECT_FALSE(Platform::exploreDirectory("/tmp"));
+    for (const Platform::Launch& launch :
+         {Platform::launchBrowser("https://example.org"), Platform::exploreDirectory("/tmp")}) {
+        EXPECT_FALSE(launch.started());
+        EXPECT_EQ(launch.outcome(), Platform::Launch::Outcome::failed);
+        EXPECT_EQ(launch.problem(), "xdg-open is not installed (Debian package xdg-utils)");
+    }
     EXPECT_EQ(zombieChildren(), 0);
+
+    struct Case {
+        const char* script;
+        Platform::Launch::Outcome outcome;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"exit 0", Platform::Launch::Outcome::opened, ""},
+        {"exit 2", Platform::Launch::Outcome::failed, "it does not exist (xdg-open)"},
+        {"exit 3", Platform::Launch::Outcome::failed, "no program for it was found (xdg-open)"},
+        {"exit 4", Platform::Launch::Outcome::failed, "the program xdg-open chose for it failed"},
+        {"exit 1", Platform::Launch::Outcome::failed, "xdg-open failed with exit status 1"},
+        {"kill -9 $$", Platform::Launch::Outcome::failed, "xdg-open was ended by signal 9"},
+    };
+    const fs::path scripted = folder / "scripted";
+    setenv("PATH", (scripted.string() + ":" + savedPath).c_str(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        writeTextFile(scripted / "xdg-open", std::string("#!/bin/sh\n") + c.script + "\n");
+        fs::permissions(scripted / "xdg-open", fs::perms::owner_all);
+        const Platform::Launch launch = Platform::launchBrowserWithLocalFile("/manual/Calvane.html");
+        EXPECT_TRUE(launch.started());
+        EXPECT_TRUE(waitFor([&] { return launch.outcome() != Platform::Launch::Outcome::pending; }));
+        EXPECT_EQ(launch.outcome(), c.outcome);
+        EXPECT_EQ(launch.problem(), c.problem);
+    }
+    EXPECT_TRUE(waitFor([] { return zombieChildren() == 0; }));
 }
 
 } // namespace

@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -129,6 +134,31 @@ TEST_F(Preferences, InterruptedSaveKeepsThePreviousStore) {
     EXPECT_EQ(registry.loadAppearanceName(), "night");
     for (const auto& entry : fs::directory_iterator(file.parent_path()))
         EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+// A crash in the middle of a save leaves the temporary file; the next instance's preferences remove it,
+// and only ours: another product's in the same folder stays.
+TEST_F(Preferences, StaleTemporaryFilesOfThisDomainAreRemoved) {
+    const pid_t gone = [] {
+        const pid_t child = fork();
+        if (child == 0) _exit(0);
+        waitpid(child, nullptr, 0);
+        return child;
+    }();
+    registry.saveSkinSizeIndex(2.0f);
+    const fs::path ours = file.string() + ".tmp-" + std::to_string(gone) + "-1";
+    const fs::path theirs =
+        file.parent_path() / ("com.Quillmark.Other.yaml.tmp-" + std::to_string(gone) + "-1");
+    for (const fs::path& path : {ours, theirs}) {
+        writeTextFile(path, "skin: ");
+        const timespec old[2] = {{std::time(nullptr) - 600, 0}, {std::time(nullptr) - 600, 0}};
+        utimensat(AT_FDCWD, path.c_str(), old, 0);
+    }
+    PreferencesRegistry next{name};
+    EXPECT_FALSE(fs::exists(ours));
+    EXPECT_TRUE(fs::exists(theirs));
+    EXPECT_EQ(next.loadSkinSizeIndex(), 2.0f);
+    fs::remove(theirs);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "PresetTestBench.h"
+#include "SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,25 @@ TEST(HostileDocuments, AliasesAndModerateNestingAreReadWithoutExpansion) {
     ASSERT_TRUE(program);
     EXPECT_EQ(program->getParameterValue(indexOf("mix")), 0.25f);
     EXPECT_EQ(bench.messages().size(), 9u); // three skipped entries, each with key and name
+}
+
+// A FIFO where a preset file should be is never waited on: read directly (a file the renderer or a host
+// names) it is no preset, and a user folder holding one (also behind a link) loads its real presets.
+TEST(HostileDocuments, AFifoIsNoPresetAndNeverWaitedOn) {
+    PresetTestBench bench;
+    const std::filesystem::path fifo = bench.userFolder / "waits.yaml";
+    testsupport::makeFifo(fifo);
+    std::filesystem::create_symlink(fifo, bench.userFolder / "linked.yaml");
+    writeTextFile(bench.userFolder / "real.yaml", presetDocument("Real", {}));
+
+    bool loaded = true;
+    EXPECT_TRUE(testsupport::finishesWithoutWaitingOn(
+        fifo, [&] { loaded = bench.factory.loadYamlPreset(fifo.string()) != nullptr; }));
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(testsupport::finishesWithoutWaitingOn(fifo, [&] { bench.manager.loadPresets(); }));
+    const auto users = bench.manager.getProgramsInCategory(PresetManager::kUserPresetsCategory);
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_EQ(users[0]->getName(), "Real");
 }
 
 } // namespace

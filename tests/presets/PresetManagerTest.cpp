@@ -3,8 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -249,6 +260,99 @@ TEST_F(PresetManagerTest, AFailedSaveKeepsTheOldFileAndLeavesTheProgramDirty) {
     EXPECT_TRUE(copy->isUnsavedChunk());
     EXPECT_FALSE(manager.saveNew(nullptr, ""));
     EXPECT_FALSE(manager.overwrite(nullptr));
+}
+
+// Names of any length are saved: the file name is cut to the limit on a character boundary (its
+// temporary name too), and the preset comes back with its whole name (before, 239 bytes and more failed).
+TEST_F(PresetManagerTest, LongNamesAreSavedAndComeBackWhole) {
+    std::string letters;
+    for (int i = 0; i < 150; ++i)
+        letters += "\xc3\xa9";
+    const std::string names[] = {std::string(238, 'a'), std::string(239, 'b'), std::string(250, 'c'),
+                                 std::string(251, 'd'), std::string(600, 'e'), letters};
+    userPreset("mine.yaml", "Mine");
+    manager.loadPresets();
+    manager.selectProgram(0, 0);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        std::unique_ptr<Program> copy = manager.copyCurrentProgram(name);
+        ASSERT_TRUE(manager.saveNew(copy.get(), ""));
+        EXPECT_LE(fs::path(copy->getFilePath()).filename().string().size(), 255u);
+        EXPECT_EQ(copy->getName(), name);
+    }
+    // Another instance reads the folder.
+    ProgramFactory factory(bench.parameters, "Calvane", "1.0.0", bench.logger);
+    PresetManager reread(factory);
+    reread.loadPresets();
+    std::vector<std::string> expected(std::begin(names), std::end(names));
+    expected.push_back("Mine");
+    std::vector<std::string> found = namesIn(reread, kUser);
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(reread.areAllPresetFilesLoaded());
+}
+
+// A write that fails half-way (a full disk) says so in the log, with the reason.
+TEST_F(PresetManagerTest, AFailedWriteIsLoggedWithItsReason) {
+    userPreset("mine.yaml", "Mine");
+    manager.loadPresets();
+    manager.selectProgram(0, 0);
+    Program* program = manager.getCurrentProgram();
+    program->changeParameterValue(indexOf("mix"), 0.75f);
+    {
+        ScopedFileSizeLimit limit(16);
+        EXPECT_FALSE(manager.overwrite(program));
+    }
+    ASSERT_FALSE(bench.messages().empty());
+    EXPECT_EQ(bench.messages().back(), "Failed to write preset file " + program->getFilePath() +
+                                           " for program Mine: " + std::strerror(EFBIG));
+}
+
+// A real full disk where this machine lets the test make one: a tiny file system of its own, filled up.
+TEST_F(PresetManagerTest, AFullDiskIsLoggedWithItsReason) {
+    const fs::path disk = testsupport::makeTemporaryFolder("full-disk");
+    if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=8k") != 0)
+        GTEST_SKIP() << "no private mount namespace here (needs root); the injected failure above stands in";
+    {
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string block(1024, 'f');
+        for (int i = 0; i < 64 && filler; ++i)
+            filler << block << std::flush;
+    }
+    manager.loadPresets();
+    std::unique_ptr<Program> copy = manager.copyCurrentProgram("Nowhere");
+    const bool saved = manager.saveNew(copy.get(), disk.string());
+    const std::string last = bench.messages().empty() ? "" : bench.messages().back();
+    umount2(disk.c_str(), MNT_DETACH);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(last, "Failed to write preset file " + disk.string() +
+                        "/Nowhere.yaml for program Nowhere: " + std::strerror(ENOSPC));
+}
+
+// The temporary files a crash left in the user folder go when it is read next; a user's files stay.
+TEST_F(PresetManagerTest, LoadingRemovesStaleTemporaryFilesOfSaves) {
+    const pid_t gone = [] {
+        const pid_t child = fork();
+        if (child == 0) _exit(0);
+        waitpid(child, nullptr, 0);
+        return child;
+    }();
+    userPreset("mine.yaml", "Mine");
+    const fs::path leftover = bench.userFolder / ("Live/Stage.yaml.tmp-" + std::to_string(gone) + "-3");
+    const fs::path users = bench.userFolder / "notes.tmp-2024-05";
+    writeTextFile(leftover, "---\nPreset:\n  pro");
+    writeTextFile(users, "the user's own");
+    for (const fs::path& path : {leftover, users}) {
+        const timespec old[2] = {{std::time(nullptr) - 600, 0}, {std::time(nullptr) - 600, 0}};
+        utimensat(AT_FDCWD, path.c_str(), old, 0);
+    }
+    manager.loadPresets();
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(fs::exists(users));
+    EXPECT_EQ(namesIn(manager, kUser), std::vector<std::string>{"Mine"});
 }
 
 TEST_F(PresetManagerTest, FactoryListOffersReadOnlyProgramsInMenuOrder) {

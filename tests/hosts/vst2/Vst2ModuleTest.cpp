@@ -2,12 +2,14 @@
 
 #include "EchoParameters.h"
 #include "EchoProbe.h"
+#include "SpecialFiles.h"
 #include "VstTestHost.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -106,6 +108,24 @@ TEST(Vst2ModuleEntry, AHostWithoutVersionGetsNothing) {
     EXPECT_TRUE(legacy.valid());
 }
 
+// A FIFO at the preferences path (a hostile or broken set-up) once held up the host's scan for good: the
+// instance read it as its preferences before looking at what it was.
+TEST(Vst2ModuleEntry, AFifoAtThePreferencesPathDoesNotHoldUpCreation) {
+    ASSERT_TRUE(module());
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    ASSERT_NE(config, nullptr);
+    const std::filesystem::path preferences =
+        std::filesystem::path(config) / "Quillmark" / "com.Quillmark.Calvane.yaml";
+    testsupport::makeFifo(preferences);
+    bool valid = false;
+    EXPECT_TRUE(testsupport::finishesWithoutWaitingOn(preferences, [&] {
+        Instance instance(module());
+        valid = instance.valid();
+    }));
+    EXPECT_TRUE(valid);
+    std::filesystem::remove(preferences);
+}
+
 TEST_F(Vst2Module, NamesAndCapabilities) {
     EXPECT_EQ(host->text(effGetEffectName), "Calvane by Quillmark");
     EXPECT_EQ(host->text(effGetProductString), "Calvane by Quillmark");
@@ -115,7 +135,7 @@ TEST_F(Vst2Module, NamesAndCapabilities) {
     EXPECT_EQ(host->dispatch(effGetNumMidiInputChannels), 1);
     EXPECT_EQ(host->dispatch(effGetNumMidiOutputChannels), 0);
     EXPECT_EQ(host->dispatch(effGetTailSize), 0);
-    EXPECT_EQ(host->dispatch(effGetPlugCategory), kPlugCategUnknown);
+    EXPECT_EQ(host->dispatch(effGetPlugCategory), kPlugCategEffect); // 1: an effect, not an instrument
     EXPECT_EQ(host->dispatch(effCopyProgram, 0), 0);
     EXPECT_EQ(host->dispatch(effStartProcess), 0);
     EXPECT_EQ(host->dispatch(effStopProcess), 0);
