@@ -1,6 +1,7 @@
 #include "Vesper_TapPluginFactory.h"
 
 #include "EchoParameters.h"
+#include "ResidentBlocks.h"
 #include "Vesper_TapPlugin.h"
 #include "VstAbi.h"
 
@@ -27,6 +28,23 @@ const PluginProperties& PluginFactory::identity() {
 
 PluginFactory* PluginFactory::create() {
     return new Vesper_TapPluginFactory();
+}
+
+// Blocks are page-aligned, which serves every alignment the engine asks for.
+void* Vesper_TapPluginFactory::operator new(std::size_t bytes) {
+    return Platform::acquireResidentBlock(bytes);
+}
+
+void* Vesper_TapPluginFactory::operator new(std::size_t bytes, std::align_val_t) {
+    return Platform::acquireResidentBlock(bytes);
+}
+
+void Vesper_TapPluginFactory::operator delete(void* block, std::size_t bytes) noexcept {
+    Platform::releaseResidentBlock(block, bytes);
+}
+
+void Vesper_TapPluginFactory::operator delete(void* block, std::size_t bytes, std::align_val_t) noexcept {
+    Platform::releaseResidentBlock(block, bytes);
 }
 
 Vesper_TapPluginFactory::Vesper_TapPluginFactory() : properties(kProperties), engine(meteringData) {}

@@ -6,7 +6,9 @@
 #include "PluginProperties.h"
 #include "VstSynth.h"
 
+#include <cstddef>
 #include <memory>
+#include <new>
 
 class Vesper_TapPlugin;
 
@@ -19,6 +21,13 @@ public:
     ~Vesper_TapPluginFactory() override;
     Vesper_TapPluginFactory(const Vesper_TapPluginFactory&) = delete;
     Vesper_TapPluginFactory& operator=(const Vesper_TapPluginFactory&) = delete;
+
+    // Its megabytes come resident and are reused (Platform::acquireResidentBlock): the first instance
+    // does not fault page by page, and the next one a host makes reuses the last one's.
+    static void* operator new(std::size_t bytes);
+    static void* operator new(std::size_t bytes, std::align_val_t alignment);
+    static void operator delete(void* block, std::size_t bytes) noexcept;
+    static void operator delete(void* block, std::size_t bytes, std::align_val_t alignment) noexcept;
 
     DspEngine& getDspEngine() override { return engine; }
     PluginCore* getPluginInstance() override;
