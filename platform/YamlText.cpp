@@ -357,18 +357,27 @@ bool canBePlain(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x20 || byte == 0x7f) return false;
+        if (byte < 0x80) {
+            ++i;
+            continue;
+        }
         const std::size_t length = utf8SequenceLength(text, i);
         if (length == 0) return false;
         i += length;
     }
     constexpr std::array<std::string_view, 10> reservedWords{"~",  "null", "true", "false", "yes",
                                                              "no", "on",   "off",  "y",     "n"};
-    for (std::string_view word : reservedWords)
-        if (equalsIgnoringAsciiCase(text, word)) return false;
+    if (text.size() <= 5)
+        for (std::string_view word : reservedWords)
+            if (equalsIgnoringAsciiCase(text, word)) return false;
     return !looksNumeric(text);
 }
 
 } // namespace
+
+bool isPlainYamlString(std::string_view text) {
+    return canBePlain(text);
+}
 
 std::string formatYamlString(std::string_view text) {
     if (canBePlain(text)) return std::string(text);

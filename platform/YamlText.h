@@ -39,5 +39,7 @@ std::string formatYamlNumber(double value, int significantDigits);
 // Plain when a reader gives back the same text and nobody could take it for a number, boolean or null;
 // otherwise double-quoted with escapes. Valid UTF-8 is kept as it is; other bytes become \x escapes.
 std::string formatYamlString(std::string_view text);
+// Whether formatYamlString leaves the text as it is.
+bool isPlainYamlString(std::string_view text);
 
 } // namespace Platform

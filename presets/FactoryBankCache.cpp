@@ -6,7 +6,6 @@
 #include "YamlText.h"
 
 #include <cmath>
-#include <set>
 #include <string_view>
 
 namespace {
@@ -27,7 +26,7 @@ bool readWrittenForm(std::string_view text, const ProgramFactory& factory, std::
         text.remove_prefix(end + 1);
     }
     const auto plain = [](std::string_view value) {
-        return !value.empty() && Platform::formatYamlString(value) == value;
+        return !value.empty() && Platform::isPlainYamlString(value);
     };
     // "  key: value" with a plain key; the value is checked by the caller (numbers are never plain).
     const auto entry = [&](std::string_view line, std::string_view& key, std::string_view& value) {
@@ -58,18 +57,19 @@ bool readWrittenForm(std::string_view text, const ProgramFactory& factory, std::
     values.resize(parameters.getCount());
     for (std::size_t index = 0; index < values.size(); ++index)
         values[index] = parameters.getNormalisedDefaultValue(index);
-    std::set<std::size_t> seen;
+    std::vector<bool> seen(values.size(), false);
     std::size_t entries = 0;
     for (std::size_t i = 7; i < lines.size(); ++i) {
         if (i + 1 == lines.size() && lines[i].empty()) break; // the last line break
         std::string_view key, value;
         if (!entry(lines[i], key, value) || ++entries > Platform::kMaxYamlSectionEntries) return false;
-        const auto index = factory.findParameterIndex(std::string(key));
+        const auto index = factory.findParameterIndex(key);
         double number = 0.0;
-        if (!index || !seen.insert(*index).second ||
+        if (!index || *index >= seen.size() || seen[*index] ||
             value.find_first_not_of("0123456789.e-") != std::string_view::npos ||
             !Platform::parseYamlFloat(value, number) || !(number >= 0.0 && number <= 1.0))
             return false;
+        seen[*index] = true;
         values[*index] = static_cast<float>(number);
     }
     name = std::string(header[3]);

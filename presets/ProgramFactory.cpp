@@ -33,7 +33,7 @@ void ProgramFactory::setName(const char* name) {
     if (programUnderConstruction) programUnderConstruction->setName(name);
 }
 
-std::optional<std::size_t> ProgramFactory::findParameterIndex(const std::string& fullName) const {
+std::optional<std::size_t> ProgramFactory::findParameterIndex(std::string_view fullName) const {
     const auto found = parameterIndexByName.find(fullName);
     if (found == parameterIndexByName.end()) return std::nullopt;
     return found->second;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Builds programs (from parameter defaults, preset files, host chunks and old bank records) and writes
 // the preset document. Programs pass through one slot: startNewProgram fills it, getProgram hands the
@@ -55,7 +56,7 @@ public:
     // Sets both value sets of the slot's program; false when no parameter has that full name (exact,
     // case-sensitive) or the slot is empty.
     bool setParameterValue(const std::string& fullName, float value);
-    std::optional<std::size_t> findParameterIndex(const std::string& fullName) const;
+    std::optional<std::size_t> findParameterIndex(std::string_view fullName) const;
 
     // Null on failure; the reasons are in the log (a missing or empty file fails silently).
     std::unique_ptr<Program> loadYamlPreset(const std::string& path);
