@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds what a user needs (the VST 2.4, VST 3, LV2 and CLAP plug-ins and the command-line programs, no
-# tests, benchmarks or fuzz programs), installs the plug-ins for this user (scripts/install.sh) and renders
-# a demo phrase through several factory presets into out/. Installs missing Debian packages first.
+# Builds what a user needs (the VST 2.4, VST 3, LV2 and CLAP plug-ins, the command-line programs and the
+# standalone application; no tests, benchmarks or fuzz programs), installs them for this user
+# (scripts/install.sh) and renders a demo phrase through several factory presets into out/. Installs missing
+# Debian packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build
 
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCALVANE_BUILD_TESTS=OFF -DCALVANE_BUILD_BENCH=OFF
-cmake --build build -j "$jobs" --target Calvane calvane_vst3_bundle calvane_lv2_bundle CalvaneClap calvane-render calvane-phrase
+cmake --build build -j "$jobs" --target calvane_for_users
 
 scripts/install.sh build
 
