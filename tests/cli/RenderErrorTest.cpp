@@ -3,8 +3,8 @@
 // output untouched).
 
 #include "ChildProcess.h"
+#include "NonRegularFiles.h"
 #include "SoundFiles.h"
-#include "SpecialFiles.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>

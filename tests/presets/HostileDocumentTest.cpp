@@ -1,5 +1,5 @@
+#include "NonRegularFiles.h"
 #include "PresetTestBench.h"
-#include "SpecialFiles.h"
 
 #include <gtest/gtest.h>
 

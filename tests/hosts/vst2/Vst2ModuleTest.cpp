@@ -2,7 +2,7 @@
 
 #include "EchoParameters.h"
 #include "EchoProbe.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "VstTestHost.h"
 
 #include <gtest/gtest.h>

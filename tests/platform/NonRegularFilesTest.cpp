@@ -1,7 +1,7 @@
 // A FIFO, a device or a folder where the product expects one of its files: every reader refuses it at
 // once (a FIFO opened to read waits for a writer forever; before, one at the preferences path hung plug-in
 // creation), and the preferences read as if nothing were stored.
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "Logger.h"
 #include "Platform.h"
 #include "PreferencesRegistry.h"
@@ -42,7 +42,7 @@ fs::path fifoOf(const fs::path& path, const SpecialKind& kind) {
     return std::string(kind.name) == "a FIFO" ? path : path.parent_path() / "behind.fifo";
 }
 
-TEST(SpecialFiles, EveryReaderRefusesThemAtOnce) {
+TEST(NonRegularFiles, EveryReaderRefusesThemAtOnce) {
     for (const SpecialKind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
         const fs::path folder = testsupport::makeTemporaryFolder("special");
@@ -71,7 +71,7 @@ TEST(SpecialFiles, EveryReaderRefusesThemAtOnce) {
     }
 }
 
-TEST(SpecialFiles, PreferencesReadAsNothingStoredAndAreSavedAgain) {
+TEST(NonRegularFiles, PreferencesReadAsNothingStoredAndAreSavedAgain) {
     const fs::path fifo = testsupport::temporaryHome() / "preferences-behind.fifo";
     for (const SpecialKind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
