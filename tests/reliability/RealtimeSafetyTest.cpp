@@ -54,16 +54,21 @@ float automationValue(std::mt19937& random) {
     return static_cast<float>(random() % 10001) / 10000.0f;
 }
 
+// Two tones with a click every 997 samples, so the onset detector and the echoes have work.
+void fillInput(std::vector<float>& left, std::vector<float>& right) {
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        left[i] = 0.5f * std::sin(0.013f * static_cast<float>(i)) + (i % 997 == 0 ? 0.5f : 0.0f);
+        right[i] = 0.5f * std::cos(0.007f * static_cast<float>(i));
+    }
+}
+
 class RealtimeSafety : public testing::TestWithParam<float> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(module.valid()) << module.getError();
         ASSERT_TRUE(plugin.valid());
         plugin.start(GetParam(), kMaxFrames);
-        for (std::size_t i = 0; i < inL.size(); ++i) {
-            inL[i] = 0.5f * std::sin(0.013f * static_cast<float>(i)) + (i % 997 == 0 ? 0.5f : 0.0f);
-            inR[i] = 0.5f * std::cos(0.007f * static_cast<float>(i));
-        }
+        fillInput(inL, inR);
     }
 
     leanhost::LeanModule module{CALVANE_MODULE_PATH};
@@ -153,10 +158,7 @@ protected:
         ASSERT_TRUE(module.valid()) << module.getError();
         ASSERT_TRUE(plugin.valid());
         plugin.start(GetParam(), kMaxFrames);
-        for (std::size_t i = 0; i < inL.size(); ++i) {
-            inL[i] = 0.5f * std::sin(0.013f * static_cast<float>(i)) + (i % 997 == 0 ? 0.5f : 0.0f);
-            inR[i] = 0.5f * std::cos(0.007f * static_cast<float>(i));
-        }
+        fillInput(inL, inR);
     }
 
     leanhost::LeanClapModule module{CALVANE_CLAP_MODULE_PATH};
