@@ -10,6 +10,7 @@
 #include "EditorTestBench.h"
 #include "TestXServer.h"
 #include "Vst3TestHost.h"
+#include "XPointerEvents.h"
 
 #include "CBitmapPixelAccess.h"
 
@@ -203,25 +204,7 @@ public:
     }
 
     void send(int type, int x, int y, unsigned int state) {
-        const Window window = editorWindow();
-        XEvent event{};
-        XButtonEvent& button = event.xbutton;
-        button.type = type;
-        button.send_event = True;
-        button.display = display;
-        button.window = window;
-        button.root = DefaultRootWindow(display);
-        button.time = CurrentTime;
-        button.x = button.x_root = x;
-        button.y = button.y_root = y;
-        button.state = state;
-        button.same_screen = True;
-        if (type == MotionNotify)
-            event.xmotion.is_hint = NotifyNormal;
-        else
-            button.button = Button1;
-        XSendEvent(display, window, False, 0, &event);
-        XSync(display, False);
+        testsupport::sendPointerEvent(display, editorWindow(), type, x, y, state);
         idle(2);
     }
     void click(int x, int y) {

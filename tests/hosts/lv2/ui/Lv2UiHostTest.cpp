@@ -14,6 +14,7 @@
 
 #include "TestEnvironment.h"
 #include "TestXServer.h"
+#include "XPointerEvents.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -159,25 +160,7 @@ protected:
     }
 
     void send(int type, int x, int y, unsigned int state) {
-        // Button and motion events share these fields' places.
-        XEvent event{};
-        XButtonEvent& button = event.xbutton;
-        button.type = type;
-        button.send_event = True;
-        button.display = display;
-        button.window = window;
-        button.root = DefaultRootWindow(display);
-        button.time = CurrentTime;
-        button.x = button.x_root = x;
-        button.y = button.y_root = y;
-        button.state = state;
-        button.same_screen = True;
-        if (type == MotionNotify)
-            event.xmotion.is_hint = NotifyNormal;
-        else
-            button.button = Button1;
-        XSendEvent(display, window, False, 0, &event);
-        XSync(display, False);
+        testsupport::sendPointerEvent(display, window, type, x, y, state);
         idle(2);
     }
 
