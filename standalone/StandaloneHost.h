@@ -8,18 +8,12 @@ class StandaloneWindow;
 // The application as the plug-in core's host. Nobody records automation or reads values back, so those
 // notices are dropped; the editor's zoom steps resize the application's window. [ui-thread] except
 // valuesChangedInBlock, which does nothing.
-class StandaloneHost : public HostPluginInterface {
+class StandaloneHost : public SilentHost {
 public:
     // The window the editor is shown in, once it is open; null again before it closes.
     void setWindow(StandaloneWindow* shown) { window = shown; }
     EditorCore* getEditor() const { return editor; }
 
-    void automate(int, float) override {}
-    void beginGesture(int) override {}
-    void endGesture(int) override {}
-    void refreshDisplay() override {}
-    void valuesReloaded() override {}
-    void valuesChangedInBlock() override {}
     bool canResizeEditor() override { return window != nullptr; }
     bool resizeEditor(int width, int height) override;
     void connectEditor(EditorCore& shown) override { editor = &shown; }
