@@ -198,13 +198,17 @@ void Lv2Plugin::sendControls(bool all) {
         if (!all && bits == lastControlBits[i].load(std::memory_order_relaxed)) continue;
         lastControlBits[i].store(bits, std::memory_order_relaxed);
         if (!std::isfinite(raw)) continue;
-        const float value = portReading(i, raw);
-        if (program != nullptr &&
-            std::bit_cast<std::uint32_t>(presentedValue(i, value)) ==
-                std::bit_cast<std::uint32_t>(presentedValue(i, program->getParameterValue(i))))
-            continue;
-        core->setParameterFromHost(i, value);
+        takeControl(i, raw, program);
     }
+}
+
+void Lv2Plugin::takeControl(std::uint32_t i, float raw, const Program* program) {
+    const float value = portReading(i, raw);
+    if (program != nullptr &&
+        std::bit_cast<std::uint32_t>(presentedValue(i, value)) ==
+            std::bit_cast<std::uint32_t>(presentedValue(i, program->getParameterValue(i))))
+        return;
+    core->setParameterFromHost(i, value);
 }
 
 // A port that still holds the value it had when the state was saved is the host's restored copy: the
@@ -225,12 +229,7 @@ void Lv2Plugin::takeControlsAfterState() {
                 core->setParameterFromHost(i, exact);
             continue;
         }
-        const float value = portReading(i, raw);
-        if (program != nullptr &&
-            std::bit_cast<std::uint32_t>(presentedValue(i, value)) ==
-                std::bit_cast<std::uint32_t>(presentedValue(i, program->getParameterValue(i))))
-            continue;
-        core->setParameterFromHost(i, value);
+        takeControl(i, raw, program);
     }
 }
 

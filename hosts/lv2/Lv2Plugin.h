@@ -20,6 +20,7 @@ class DspEngine;
 class MeteringData;
 class PluginCore;
 class PluginFactory;
+class Program;
 
 // One plug-in instance as an LV2 plug-in: control ports in as host automation, MIDI and time:Position
 // from the two event ports in as the engine frame's event list and timed or untimed blocks, the state
@@ -88,6 +89,8 @@ private:
 
     // All: every port, not only those whose value changed since the last block.
     void sendControls(bool all);
+    // A finite port value, unless the engine would read it as it reads the program's.
+    void takeControl(std::uint32_t index, float raw, const Program* program);
     // The first block after a restore with the ports' saved values.
     void takeControlsAfterState();
     void process(std::uint32_t frames);
