@@ -48,9 +48,6 @@ float usableInput(float x) {
     return x > 0.0f ? kInputLimit : -kInputLimit;
 }
 
-// Hosts may announce any rate. Below 22050 Hz the output low-pass (10 kHz) and the feedback filters
-// would sit above Nyquist and turn unstable, so such rates run as 22050 Hz; above 768 kHz the integer
-// rate of the onset detector would eventually overflow. A rate that is not a number runs as 44.1 kHz.
 // usableInput for four samples: limited to ±kInputLimit, infinities and NaN to 0.
 lanes::Float4 usableInputs(lanes::Float4 x) {
     using namespace lanes;
@@ -60,6 +57,9 @@ lanes::Float4 usableInputs(lanes::Float4 x) {
     return keepWhere(abs(x) <= Float4{largest, largest, largest, largest}, limited);
 }
 
+// Hosts may announce any rate. Below 22050 Hz the output low-pass (10 kHz) and the feedback filters
+// would sit above Nyquist and turn unstable, so such rates run as 22050 Hz; above 768 kHz the integer
+// rate of the onset detector would eventually overflow. A rate that is not a number runs as 44.1 kHz.
 double usableSampleRate(double rate) {
     if (!std::isfinite(rate)) return 44100.0;
     return std::clamp(rate, VstSynth::kMinimumSampleRate, VstSynth::kMaximumSampleRate);
